@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class SceneObject;
+class World;
+struct Material;
+
+// The objects of one loaded scene, in scene order (file order, depth first),
+// and the per-phase lists of their components. Built dormant: nothing is told
+// of its activation until goLive().
+class Scene {
+public:
+    Scene(World& world, std::string name, int buildIndex = -1);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    World& world() const { return *world_; }
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+    void setBuildIndex(int index) { buildIndex_ = index; }
+
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+    std::vector<SceneObject*> roots() const;
+
+    // The first active object with the tag, in scene order; nullptr when none.
+    SceneObject* findWithTag(std::string_view tag) const;
+    // By path of names from a root ("Canvas/Menu/PlayButton"), active or not.
+    SceneObject* find(std::string_view path) const;
+
+    Material* skybox = nullptr;
+
+    bool live() const { return live_; }
+    // Every active object gets first-time init and enable, in scene order.
+    void goLive();
+    // Every live component is disabled (their hooks run); the scene stays in memory.
+    void shutDown();
+
+    const std::vector<Component*>& updaters(int phase) const { return updaters_[phase]; }
+    const std::vector<Component*>& lateUpdaters() const { return lateUpdaters_; }
+
+private:
+    friend class SceneObject;
+    void registerComponent(Component& c);
+
+    World* world_;
+    std::string name_;
+    int buildIndex_;
+    bool live_ = false;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Component*> updaters_[3];
+    std::vector<Component*> lateUpdaters_;
+};
+
+}  // namespace engine

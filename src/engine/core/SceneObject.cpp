@@ -1,0 +1,125 @@
+#include "engine/core/SceneObject.h"
+
+#include <algorithm>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Component.h"
+#include "engine/core/Scene.h"
+#include "engine/scene/Registry.h"
+
+namespace engine {
+
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+World& SceneObject::world() const { return scene_->world(); }
+
+SceneObject* SceneObject::child(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[static_cast<std::size_t>(index)];
+}
+
+SceneObject* SceneObject::findChild(std::string_view name) const {
+    for (SceneObject* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+std::string SceneObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+
+void SceneObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (!scene_->live()) return;
+    const bool parentActive = !parent_ || parent_->activeInHierarchy_;
+    const bool now = parentActive && activeSelf_;
+    if (now != activeInHierarchy_) propagateActivation(now);
+}
+
+// Parent before children, components in order. A hook may change activation
+// again; every step re-checks that the change it is delivering still holds.
+void SceneObject::propagateActivation(bool active) {
+    activeInHierarchy_ = active;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        if (activeInHierarchy_ != active) return;
+        if (active)
+            components_[i]->activate();
+        else
+            components_[i]->deactivate();
+    }
+    if (!active)
+        for (auto& c : components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->endSequences();
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (activeInHierarchy_ != active) return;
+        SceneObject* ch = children_[i];
+        if (ch->activeSelf_ && ch->activeInHierarchy_ != active) ch->propagateActivation(active);
+    }
+}
+
+void SceneObject::addChild(SceneObject* child) { children_.push_back(child); }
+
+void SceneObject::removeChild(SceneObject* child) {
+    children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+}
+
+void SceneObject::setParent(SceneObject* parent) {
+    if (parent == parent_) return;
+    const Vec3 p = position();
+    const Quat r = rotation();
+    if (parent_) parent_->removeChild(this);
+    parent_ = parent;
+    if (parent_) parent_->addChild(this);
+    setPosition(p);
+    setRotation(r);
+    if (!scene_->live()) return;
+    const bool now = (!parent_ || parent_->activeInHierarchy_) && activeSelf_;
+    if (now != activeInHierarchy_) propagateActivation(now);
+}
+
+Vec3 SceneObject::position() const {
+    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
+
+Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+Vec3 SceneObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void SceneObject::setPosition(const Vec3& world) {
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+}
+
+void SceneObject::setRotation(const Quat& world) {
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+Vec3 SceneObject::transformPoint(const Vec3& local) const { return position() + rotation() * (lossyScale() * local); }
+
+Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
+    const Vec3 s = lossyScale();
+    const Vec3 safe{s.x == 0.0f ? 1.0f : s.x, s.y == 0.0f ? 1.0f : s.y, s.z == 0.0f ? 1.0f : s.z};
+    return (glm::inverse(rotation()) * (world - position())) / safe;
+}
+
+void SceneObject::rotateLocal(const Vec3& localAxis, float degrees) {
+    localRotation_ = glm::normalize(localRotation_ * angleAxis(degrees, glm::normalize(localAxis)));
+}
+
+void SceneObject::rotateAround(const Vec3& point, const Vec3& worldAxis, float degrees) {
+    const Quat turn = angleAxis(degrees, glm::normalize(worldAxis));
+    setPosition(point + turn * (position() - point));
+    setRotation(turn * rotation());
+}
+
+Component& SceneObject::attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.object_ = this;
+    c.classInfo_ = Registry::instance().find(std::type_index(typeid(c)));
+    components_.push_back(std::move(component));
+    scene_->registerComponent(c);
+    if (activeInHierarchy_) c.activate();
+    return c;
+}
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/audio/SoundOutput.h"
+#include "engine/core/Scheduler.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/BuildList.h"
+#include "engine/services/AdService.h"
+#include "engine/services/Browser.h"
+#include "engine/services/DevLog.h"
+#include "engine/services/Input.h"
+#include "engine/services/Preferences.h"
+
+namespace engine {
+
+class Component;
+class Scene;
+
+// The physics layer, as the frame loop and the physics components see it.
+class PhysicsSystem {
+public:
+    virtual ~PhysicsSystem() = default;
+    // One fixed step: push kinematic poses, simulate, pull dynamic poses, trigger pass.
+    virtual void fixedStep(double seconds) = 0;
+    // A collider, body or vehicle became active and enabled / stopped being so.
+    virtual void attach(Component& /*c*/) {}
+    virtual void detach(Component& /*c*/) {}
+    // Its settings changed at run time (kinematic flag, size).
+    virtual void changed(Component& /*c*/) {}
+};
+
+// Everything that outlives a scene: services, assets, the build list, time,
+// listener settings, and the scheduler of the current scene's sequences.
+struct Services {
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<DevLog> log;
+    std::unique_ptr<Browser> browser;
+    std::unique_ptr<AdService> ads;
+    std::unique_ptr<SoundOutput> sound;
+};
+
+class World {
+public:
+    static constexpr std::int64_t kFixedStepNs = 16'666'667;  // 1/60 s
+    static constexpr int kMaxStepsPerFrame = 8;
+    static constexpr double kMaxFrameSeconds = 0.1;
+
+    explicit World(Services services = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // One frame of `realSeconds` of wall time.
+    void frame(double realSeconds);
+
+    // Time.
+    std::int64_t timeNs() const { return nowNs_; }
+    double time() const { return static_cast<double>(nowNs_) * 1e-9; }
+    float deltaTime() const { return deltaTime_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
+    std::int64_t realTimeNs() const { return realNs_; }
+    std::int64_t frameCount() const { return frameCount_; }
+    static std::int64_t toNs(double seconds);
+
+    // The listener: master volume 0 to 1 and pause of all sound.
+    float listenerVolume() const { return listenerVolume_; }
+    void setListenerVolume(float volume);
+    bool listenerPaused() const { return listenerPaused_; }
+    void setListenerPause(bool paused);
+
+    // Scenes.
+    Scene& scene() const { return *scene_; }
+    bool hasScene() const { return scene_ != nullptr; }
+    // Requests take effect after the frame's work; the last request of a frame wins.
+    void requestLoad(std::string name);
+    void requestLoad(int buildIndex);
+    bool loadPending() const { return pendingLoad_.has_value(); }
+    // Loads now (launch, tests). False, with the reason logged, keeps the current scene.
+    bool loadNow(std::string_view nameOrAlias);
+    bool loadIndexNow(int buildIndex);
+    // Installs a scene built in code and brings it to life.
+    void setScene(std::unique_ptr<Scene> scene);
+    int loadedSceneIndex() const;
+
+    // Services and shared state.
+    Preferences& prefs() const { return *services_.prefs; }
+    DevLog& log() const { return *services_.log; }
+    Browser& browser() const { return *services_.browser; }
+    AdService* ads() const;
+    SoundOutput& sound() const { return *services_.sound; }
+    Input& input() { return input_; }
+    const Input& input() const { return input_; }
+    Assets& assets() { return assets_; }
+    BuildList& buildList() { return buildList_; }
+    Scheduler& scheduler() { return scheduler_; }
+    PhysicsSystem* physics() const { return physics_.get(); }
+    void setPhysics(std::unique_ptr<PhysicsSystem> physics);
+
+    // Calls a behaviour hook or operation; a failure is logged with class,
+    // operation and object, and the frame goes on.
+    template <class F>
+    void guarded(const Component& c, std::string_view what, F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            reportFailure(c, what, e.what());
+        }
+    }
+    void reportFailure(const Component& c, std::string_view what, std::string_view why);
+
+    std::uint64_t nextOrder() { return ++order_; }
+    void queueStart(Component& c);
+
+private:
+    using LoadRequest = std::variant<std::string, int>;
+    void runStarts();
+    void performLoad(const LoadRequest& request);
+    bool replaceScene(const BuildEntry& entry);
+
+    Services services_;
+    Assets assets_;
+    BuildList buildList_;
+    Scheduler scheduler_;
+    Input input_;
+    std::unique_ptr<PhysicsSystem> physics_;
+    std::unique_ptr<Scene> scene_;
+    std::optional<LoadRequest> pendingLoad_;
+    std::vector<Component*> pendingStarts_;
+
+    std::int64_t nowNs_ = 0;
+    std::int64_t realNs_ = 0;
+    std::int64_t physicsAccNs_ = 0;
+    std::int64_t frameCount_ = 0;
+    float deltaTime_ = 0.0f;
+    float timeScale_ = 1.0f;
+    float listenerVolume_ = 1.0f;
+    bool listenerPaused_ = false;
+    std::uint64_t order_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+template <class T>
+class ClassBuilder;
+
+// A simulated body. Kinematic: held in place and moved only by its transform
+// (path movers, the game); switching to kinematic zeroes its velocities.
+class Rigidbody : public Component {
+public:
+    float mass = 1.0f;
+    bool useGravity = true;
+
+    bool isKinematic() const { return kinematic_; }
+    void setKinematic(bool kinematic);
+
+    Vec3 velocity{0.0f};
+    Vec3 angularVelocity{0.0f};
+
+    static void describe(ClassBuilder<Rigidbody>& c);
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    bool kinematic_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#include "engine/scene/BuildList.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/services/DevLog.h"
+
+namespace engine {
+
+const BuildEntry* BuildList::byIndex(int index) const {
+    for (const BuildEntry& e : entries_)
+        if (e.index == index) return &e;
+    return nullptr;
+}
+
+const BuildEntry* BuildList::byName(std::string_view name) const {
+    for (const BuildEntry& e : entries_) {
+        if (e.name == name) return &e;
+        for (const std::string& a : e.aliases)
+            if (a == name) return &e;
+    }
+    return nullptr;
+}
+
+void BuildList::add(BuildEntry entry) {
+    for (BuildEntry& e : entries_)
+        if (e.name == entry.name) {
+            e = std::move(entry);
+            return;
+        }
+    entries_.push_back(std::move(entry));
+}
+
+// build.json: {"scenes": [{"index": 0, "name": "...", "aliases": ["..."], "file": "x.json"}]}
+// A scene without "index" is loadable by name only.
+bool BuildList::loadFile(const std::string& path, DevLog& log) {
+    using nlohmann::json;
+    std::ifstream in(path);
+    if (!in) {
+        log.error(path + ": cannot read the build list");
+        return false;
+    }
+    json j;
+    try {
+        j = json::parse(in);
+    } catch (const json::exception& e) {
+        log.error(path + ": " + e.what());
+        return false;
+    }
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        log.error(path + ": expected {\"scenes\": [...]}");
+        return false;
+    }
+    std::vector<BuildEntry> read;
+    for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
+        const json& s = j["scenes"][i];
+        const std::string where = path + ": scenes[" + std::to_string(i) + "]";
+        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") ||
+            !s["file"].is_string() || (s.contains("index") && !s["index"].is_number_integer())) {
+            log.error(where + ": needs \"name\" and \"file\" strings and an optional integer \"index\"");
+            return false;
+        }
+        BuildEntry e;
+        e.name = s["name"].get<std::string>();
+        e.file = s["file"].get<std::string>();
+        e.index = s.value("index", -1);
+        if (s.contains("aliases")) {
+            if (!s["aliases"].is_array()) {
+                log.error(where + ": \"aliases\" must be an array of names");
+                return false;
+            }
+            for (const json& a : s["aliases"]) {
+                if (!a.is_string()) {
+                    log.error(where + ": \"aliases\" must be an array of names");
+                    return false;
+                }
+                e.aliases.push_back(a.get<std::string>());
+            }
+        }
+        for (const BuildEntry& prev : read)
+            if ((e.index >= 0 && prev.index == e.index) || prev.name == e.name) {
+                log.error(where + ": index or name used twice");
+                return false;
+            }
+        read.push_back(std::move(e));
+    }
+    const auto slash = path.find_last_of('/');
+    folder_ = slash == std::string::npos ? "." : path.substr(0, slash);
+    entries_ = std::move(read);
+    return true;
+}
+
+}  // namespace engine
