@@ -13,19 +13,21 @@
 namespace testing_support {
 
 class AdRecorder : public engine::AdService {
-public:
+  public:
     bool isAvailable = true;
     std::vector<std::string> calls;  // "interstitial", "banner 1", "medium 6", "hide medium"
 
     bool available() const override { return isAvailable; }
     void showInterstitial() override { calls.push_back("interstitial"); }
     void showBanner(engine::AdPosition p) override { calls.push_back("banner " + std::to_string(int(p))); }
-    void showMediumBanner(engine::AdPosition p) override { calls.push_back("medium " + std::to_string(int(p))); }
+    void showMediumBanner(engine::AdPosition p) override {
+        calls.push_back("medium " + std::to_string(int(p)));
+    }
     void hideMediumBanner() override { calls.push_back("hide medium"); }
 };
 
 class BrowserRecorder : public engine::Browser {
-public:
+  public:
     std::vector<std::string> opened;
     bool open(std::string_view address) override {
         opened.emplace_back(address);
@@ -34,7 +36,7 @@ public:
 };
 
 class SoundRecorder : public engine::SoundOutput {
-public:
+  public:
     struct Event {
         std::string what;  // "play" or "stop"
         std::string object;

@@ -31,7 +31,9 @@ TestWorld::TestWorld() {
 
 TestWorld::~TestWorld() = default;
 
-engine::Scene& TestWorld::scene() { return building_ ? *building_ : world_->scene(); }
+engine::Scene& TestWorld::scene() {
+    return building_ ? *building_ : world_->scene();
+}
 
 engine::SceneObject& TestWorld::make(const std::string& name, engine::SceneObject* parent) {
     return scene().createObject(name, parent);

@@ -14,7 +14,7 @@
 namespace testing_support {
 
 class TestWorld {
-public:
+  public:
     static constexpr double kFrame = 1.0 / 60.0;
 
     // Every static field starts at its launch value, as in a new run.
@@ -47,7 +47,7 @@ public:
     // Adds a scene to the build list that `build` fills in when it is loaded.
     void addBuildScene(int index, const std::string& name, std::function<void(engine::Scene&)> build);
 
-private:
+  private:
     engine::MemoryPreferences* prefs_;
     AdRecorder* ads_;
     BrowserRecorder* browser_;

@@ -62,7 +62,9 @@ void Animator::update() {
     }
 }
 
-void Animator::describe(ClassBuilder<Animator>& c) { c.field("motions", &Animator::motions); }
+void Animator::describe(ClassBuilder<Animator>& c) {
+    c.field("motions", &Animator::motions);
+}
 REGISTER_CLASS(Animator)
 
 }  // namespace engine

@@ -29,7 +29,7 @@ struct AnimatorMotion {
 // An animation controller: named boolean parameters that drive the motions
 // the scene sets up. Disabled, it holds every pose where it is.
 class Animator : public Component {
-public:
+  public:
     std::vector<AnimatorMotion> motions;
 
     void setBool(std::string_view name, bool value);
@@ -41,7 +41,7 @@ public:
     void onStart() override;
     void update() override;
 
-private:
+  private:
     struct Rest {
         Vec3 position;
         Quat rotation;

@@ -14,7 +14,7 @@ class ClassBuilder;
 // A sound on an object: play from the start, stop, is-playing, swap the clip.
 // The listener's volume and pause (on World) act on every source.
 class AudioSource : public Component {
-public:
+  public:
     Ref<AudioClip> clip;
     bool playOnAwake = false;
     bool loop = false;
@@ -30,7 +30,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     bool playing_ = false;
     std::int64_t startedRealNs_ = 0;
     int timesPlayed_ = 0;

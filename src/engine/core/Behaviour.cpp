@@ -76,26 +76,59 @@ void Behaviour::startByName(std::string_view name, int arg) {
 void Behaviour::invoke(std::string_view op, double seconds) {
     const OperationInfo* info = classInfo() ? classInfo()->operation(op) : nullptr;
     if (!info) throw GameError(className() + " has no operation " + std::string(op));
-    if (info->arg != ArgType::None) throw GameError("a delayed call cannot pass an argument to " + std::string(op));
+    if (info->arg != ArgType::None)
+        throw GameError("a delayed call cannot pass an argument to " + std::string(op));
     World& w = world();
     w.scheduler().callAfter(*this, *info, w.nextOrder(), w.timeNs(), World::toNs(seconds));
 }
 
-Preferences& Behaviour::prefs() const { return world().prefs(); }
-void Behaviour::log(std::string_view line) const { world().log().write(line); }
-float Behaviour::deltaTime() const { return world().deltaTime(); }
-float Behaviour::timeScale() const { return world().timeScale(); }
-void Behaviour::setTimeScale(float scale) const { world().setTimeScale(scale); }
-float Behaviour::listenerVolume() const { return world().listenerVolume(); }
-void Behaviour::setListenerVolume(float volume) const { world().setListenerVolume(volume); }
-void Behaviour::setListenerPause(bool paused) const { world().setListenerPause(paused); }
-void Behaviour::loadScene(std::string_view name) const { world().requestLoad(std::string(name)); }
-void Behaviour::loadScene(int buildIndex) const { world().requestLoad(buildIndex); }
-int Behaviour::loadedSceneIndex() const { return world().loadedSceneIndex(); }
-SceneObject* Behaviour::findWithTag(std::string_view tag) const { return object().scene().findWithTag(tag); }
-bool Behaviour::keyDown(Key key) const { return world().input().keyDown(key); }
-void Behaviour::openUrl(std::string_view address) const { world().browser().open(address); }
-AdService* Behaviour::ads() const { return world().ads(); }
-void Behaviour::setSkybox(Material* material) const { object().scene().skybox = material; }
+Preferences& Behaviour::prefs() const {
+    return world().prefs();
+}
+void Behaviour::log(std::string_view line) const {
+    world().log().write(line);
+}
+float Behaviour::deltaTime() const {
+    return world().deltaTime();
+}
+float Behaviour::timeScale() const {
+    return world().timeScale();
+}
+void Behaviour::setTimeScale(float scale) const {
+    world().setTimeScale(scale);
+}
+float Behaviour::listenerVolume() const {
+    return world().listenerVolume();
+}
+void Behaviour::setListenerVolume(float volume) const {
+    world().setListenerVolume(volume);
+}
+void Behaviour::setListenerPause(bool paused) const {
+    world().setListenerPause(paused);
+}
+void Behaviour::loadScene(std::string_view name) const {
+    world().requestLoad(std::string(name));
+}
+void Behaviour::loadScene(int buildIndex) const {
+    world().requestLoad(buildIndex);
+}
+int Behaviour::loadedSceneIndex() const {
+    return world().loadedSceneIndex();
+}
+SceneObject* Behaviour::findWithTag(std::string_view tag) const {
+    return object().scene().findWithTag(tag);
+}
+bool Behaviour::keyDown(Key key) const {
+    return world().input().keyDown(key);
+}
+void Behaviour::openUrl(std::string_view address) const {
+    world().browser().open(address);
+}
+AdService* Behaviour::ads() const {
+    return world().ads();
+}
+void Behaviour::setSkybox(Material* material) const {
+    object().scene().skybox = material;
+}
 
 }  // namespace engine

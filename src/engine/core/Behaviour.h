@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Sequence.h"
+#include "engine/physics/Collider.h"
 #include "engine/services/Input.h"
 
 namespace engine {
@@ -19,7 +20,7 @@ struct Material;
 // sequences, delayed calls by operation name, and the engine services a
 // behaviour may touch.
 class Behaviour : public Component {
-public:
+  public:
     Behaviour() = default;
     ~Behaviour() override;
     Behaviour(const Behaviour&) = delete;
@@ -39,7 +40,7 @@ public:
 
     int runningSequences() const;
 
-protected:
+  protected:
     // Services, as the game's scripts reach them.
     Preferences& prefs() const;
     void log(std::string_view line) const;
@@ -58,7 +59,7 @@ protected:
     AdService* ads() const;  // nullptr while the service is not available
     void setSkybox(Material* material) const;
 
-private:
+  private:
     friend struct Sequence::promise_type;
     friend class SceneObject;
     void link(Sequence::promise_type& p);

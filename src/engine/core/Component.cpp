@@ -8,9 +8,13 @@
 
 namespace engine {
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && object_ && object_->activeInHierarchy();
+}
 
 const std::string& Component::className() const {
     static const std::string unknown = "Component";
@@ -35,7 +39,9 @@ void Component::activate() {
     if (enabled_ && object_->activeInHierarchy()) notifyEnable();
 }
 
-void Component::deactivate() { notifyDisable(); }
+void Component::deactivate() {
+    notifyDisable();
+}
 
 void Component::notifyEnable() {
     if (live_) return;

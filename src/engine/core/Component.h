@@ -22,7 +22,7 @@ enum class UpdatePhase {
 // on every change of "active in hierarchy and enabled"; onStart() once, before
 // the first update(); lateUpdate() after the frame's timed sequences.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
 
     SceneObject& object() const { return *object_; }
@@ -49,7 +49,7 @@ public:
     virtual void onTriggerStay(Collider& /*other*/) {}
     virtual void onTriggerExit(Collider& /*other*/) {}
 
-private:
+  private:
     friend class SceneObject;
     friend class Scene;
     friend class World;

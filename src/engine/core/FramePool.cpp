@@ -28,7 +28,9 @@ Pool& pool() {
     return p;
 }
 
-std::size_t classOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
+std::size_t classOf(std::size_t size) {
+    return (size + kGranule - 1) / kGranule - 1;
+}
 
 }  // namespace
 
@@ -38,7 +40,7 @@ void* allocateFrame(std::size_t size) {
     Pool& p = pool();
     if (!p.free[c]) {
         const std::size_t itemSize = (c + 1) * kGranule;
-        auto* block = static_cast<std::byte*>(::operator new(itemSize * kBlockItems));
+        auto* block = static_cast<std::byte*>(::operator new(itemSize* kBlockItems));
         p.blocks.push_back(block);
         for (std::size_t i = kBlockItems; i-- > 0;) {
             auto* node = reinterpret_cast<FreeNode*>(block + i * itemSize);

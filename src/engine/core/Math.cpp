@@ -11,7 +11,9 @@ float wrapDegrees(float degrees) {
     return r;
 }
 
-Quat angleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(glm::radians(degrees), axis); }
+Quat angleAxis(float degrees, const Vec3& axis) {
+    return glm::angleAxis(glm::radians(degrees), axis);
+}
 
 Quat quatFromEuler(const Vec3& d) {
     return angleAxis(d.y, kUp) * angleAxis(d.x, kRight) * angleAxis(d.z, kForward);
@@ -34,7 +36,8 @@ Vec3 eulerFromQuat(const Quat& qIn) {
         yaw = std::atan2(-m[0][2], m[0][0]);
         roll = 0.0f;
     }
-    return {wrapDegrees(glm::degrees(pitch)), wrapDegrees(glm::degrees(yaw)), wrapDegrees(glm::degrees(roll))};
+    return {wrapDegrees(glm::degrees(pitch)), wrapDegrees(glm::degrees(yaw)),
+            wrapDegrees(glm::degrees(roll))};
 }
 
 }  // namespace engine

@@ -8,7 +8,8 @@
 namespace engine {
 std::string readableTypeName(const std::type_info& t) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> s(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> s(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status),
+                                             std::free);
     std::string n = status == 0 && s ? s.get() : t.name();
     if (n.rfind("engine::", 0) == 0) n = n.substr(8);
     return n;

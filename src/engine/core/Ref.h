@@ -16,7 +16,7 @@
 namespace engine {
 
 class GameError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -27,7 +27,7 @@ std::string readableTypeName(const std::type_info& type);
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(T* p) : p_(p) {}  // NOLINT: implicit on purpose, a Ref is a pointer
 
@@ -40,7 +40,7 @@ public:
     explicit operator bool() const { return p_ != nullptr; }
     friend bool operator==(const Ref& a, const Ref& b) { return a.p_ == b.p_; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 
@@ -48,7 +48,7 @@ private:
 // operator is checked.
 template <class T>
 class Array {
-public:
+  public:
     Array() = default;
     explicit Array(std::size_t n) : items_(n) {}
     Array(std::initializer_list<T> items) : items_(items) {}
@@ -67,7 +67,7 @@ public:
     std::vector<T>& items() { return items_; }
     const std::vector<T>& items() const { return items_; }
 
-private:
+  private:
     std::size_t check(long long i) const {
         if (i < 0 || static_cast<std::size_t>(i) >= items_.size()) throwIndexOutOfRange(i, items_.size());
         return static_cast<std::size_t>(i);

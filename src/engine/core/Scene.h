@@ -16,7 +16,7 @@ struct Material;
 // and the per-phase lists of their components. Built dormant: nothing is told
 // of its activation until goLive().
 class Scene {
-public:
+  public:
     Scene(World& world, std::string name, int buildIndex = -1);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -47,7 +47,7 @@ public:
     const std::vector<Component*>& updaters(int phase) const { return updaters_[phase]; }
     const std::vector<Component*>& lateUpdaters() const { return lateUpdaters_; }
 
-private:
+  private:
     friend class SceneObject;
     void registerComponent(Component& c);
 

@@ -13,7 +13,9 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_
 
 SceneObject::~SceneObject() = default;
 
-World& SceneObject::world() const { return scene_->world(); }
+World& SceneObject::world() const {
+    return scene_->world();
+}
 
 SceneObject* SceneObject::child(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
@@ -26,7 +28,9 @@ SceneObject* SceneObject::findChild(std::string_view name) const {
     return nullptr;
 }
 
-std::string SceneObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+std::string SceneObject::path() const {
+    return parent_ ? parent_->path() + "/" + name_ : name_;
+}
 
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
@@ -58,7 +62,9 @@ void SceneObject::propagateActivation(bool active) {
     }
 }
 
-void SceneObject::addChild(SceneObject* child) { children_.push_back(child); }
+void SceneObject::addChild(SceneObject* child) {
+    children_.push_back(child);
+}
 
 void SceneObject::removeChild(SceneObject* child) {
     children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
@@ -82,9 +88,13 @@ Vec3 SceneObject::position() const {
     return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
 }
 
-Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat SceneObject::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
-Vec3 SceneObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 SceneObject::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
 
 void SceneObject::setPosition(const Vec3& world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
@@ -94,7 +104,9 @@ void SceneObject::setRotation(const Quat& world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
-Vec3 SceneObject::transformPoint(const Vec3& local) const { return position() + rotation() * (lossyScale() * local); }
+Vec3 SceneObject::transformPoint(const Vec3& local) const {
+    return position() + rotation() * (lossyScale() * local);
+}
 
 Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
     const Vec3 s = lossyScale();

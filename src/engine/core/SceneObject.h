@@ -17,7 +17,7 @@ class World;
 // components, activation. Owned by its Scene; everything else holds plain
 // pointers, valid until the scene unloads.
 class SceneObject {
-public:
+  public:
     SceneObject(Scene& scene, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -114,7 +114,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     friend class Scene;
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const {

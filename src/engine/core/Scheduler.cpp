@@ -8,7 +8,9 @@
 
 namespace engine {
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::push(const Entry& e) {
     heap_.push_back(e);

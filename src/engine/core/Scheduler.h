@@ -15,7 +15,7 @@ class World;
 // start order). wait(0) goes to a next-frame list instead, so that a sequence
 // never resumes twice in one frame.
 class Scheduler {
-public:
+  public:
     Scheduler() = default;
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -34,7 +34,7 @@ public:
 
     std::size_t pending() const { return heap_.size() + nextFrame_.size(); }
 
-private:
+  private:
     struct Entry {
         std::int64_t due;
         std::uint64_t order;

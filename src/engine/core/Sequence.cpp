@@ -8,9 +8,13 @@
 
 namespace engine {
 
-void* Sequence::promise_type::operator new(std::size_t size) { return allocateFrame(size); }
+void* Sequence::promise_type::operator new(std::size_t size) {
+    return allocateFrame(size);
+}
 
-void Sequence::promise_type::operator delete(void* p, std::size_t size) noexcept { freeFrame(p, size); }
+void Sequence::promise_type::operator delete(void* p, std::size_t size) noexcept {
+    freeFrame(p, size);
+}
 
 Sequence::promise_type::~promise_type() {
     if (owner) owner->unlink(*this);

@@ -21,7 +21,7 @@ namespace engine {
 class Behaviour;
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         Behaviour* owner = nullptr;
         promise_type* prev = nullptr;
@@ -50,7 +50,7 @@ public:
     }
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Sequence(Handle h) : handle_(h) {}
     Handle handle_;
 };
@@ -63,6 +63,8 @@ struct WaitAwaiter {
 };
 
 // Suspends the sequence for `seconds` of scaled game time (0: until the next frame).
-inline WaitAwaiter wait(double seconds) { return WaitAwaiter{seconds}; }
+inline WaitAwaiter wait(double seconds) {
+    return WaitAwaiter{seconds};
+}
 
 }  // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 // Opens nothing: the default for tests and headless runs.
 class NoBrowser : public Browser {
-public:
+  public:
     bool open(std::string_view) override { return false; }
 };
 }  // namespace
@@ -38,7 +38,9 @@ AdService* World::ads() const {
     return services_.ads && services_.ads->available() ? services_.ads.get() : nullptr;
 }
 
-void World::setPhysics(std::unique_ptr<PhysicsSystem> physics) { physics_ = std::move(physics); }
+void World::setPhysics(std::unique_ptr<PhysicsSystem> physics) {
+    physics_ = std::move(physics);
+}
 
 void World::setListenerVolume(float volume) {
     listenerVolume_ = std::fmin(1.0f, std::fmax(0.0f, volume));
@@ -115,7 +117,8 @@ void World::frame(double realSeconds) {
              [](Component* c) { c->update(); });
 
     // 6. Engine movers, then sequences and delayed calls that are due.
-    runPhase(scene_->updaters(static_cast<int>(UpdatePhase::Engine)), "update", [](Component* c) { c->update(); });
+    runPhase(scene_->updaters(static_cast<int>(UpdatePhase::Engine)), "update",
+             [](Component* c) { c->update(); });
     scheduler_.runDue(nowNs_, *this);
 
     // 7. After-frame calls.
@@ -129,10 +132,16 @@ void World::frame(double realSeconds) {
     }
 }
 
-void World::requestLoad(std::string name) { pendingLoad_ = std::move(name); }
-void World::requestLoad(int buildIndex) { pendingLoad_ = buildIndex; }
+void World::requestLoad(std::string name) {
+    pendingLoad_ = std::move(name);
+}
+void World::requestLoad(int buildIndex) {
+    pendingLoad_ = buildIndex;
+}
 
-int World::loadedSceneIndex() const { return scene_ ? scene_->buildIndex() : -1; }
+int World::loadedSceneIndex() const {
+    return scene_ ? scene_->buildIndex() : -1;
+}
 
 void World::performLoad(const LoadRequest& request) {
     if (const auto* name = std::get_if<std::string>(&request))

@@ -26,7 +26,7 @@ class Scene;
 
 // The physics layer, as the frame loop and the physics components see it.
 class PhysicsSystem {
-public:
+  public:
     virtual ~PhysicsSystem() = default;
     // One fixed step: push kinematic poses, simulate, pull dynamic poses, trigger pass.
     virtual void fixedStep(double seconds) = 0;
@@ -48,7 +48,7 @@ struct Services {
 };
 
 class World {
-public:
+  public:
     static constexpr std::int64_t kFixedStepNs = 16'666'667;  // 1/60 s
     static constexpr int kMaxStepsPerFrame = 8;
     static constexpr double kMaxFrameSeconds = 0.1;
@@ -120,7 +120,7 @@ public:
     std::uint64_t nextOrder() { return ++order_; }
     void queueStart(Component& c);
 
-private:
+  private:
     using LoadRequest = std::variant<std::string, int>;
     void runStarts();
     void performLoad(const LoadRequest& request);

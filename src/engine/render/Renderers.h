@@ -17,7 +17,7 @@ enum class Shape : int { Box = 0, Cylinder = 1, Sphere = 2, Plane = 3, Capsule =
 
 // A primitive mesh in the object's local space, coloured by a shared material.
 class MeshRenderer : public Component {
-public:
+  public:
     Shape shape = Shape::Box;
     Vec3 center{0.0f};
     Vec3 size{1.0f};
@@ -28,7 +28,7 @@ public:
 
 // A flat marker facing up (the finish line), drawn while enabled.
 class SpriteRenderer : public Component {
-public:
+  public:
     Vec3 size{4.0f, 1.0f, 0.0f};
     Color color{1.0f, 1.0f, 1.0f, 0.8f};
     static void describe(ClassBuilder<SpriteRenderer>& c);
@@ -36,7 +36,7 @@ public:
 
 // The view drawn is the highest-depth active, enabled camera.
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 60.0f;
     float nearPlane = 0.3f;
     float farPlane = 1000.0f;

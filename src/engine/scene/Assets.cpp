@@ -88,7 +88,8 @@ bool Assets::loadFolder(const std::string& assetDir, DevLog& log) {
             if (!v.is_object() || !v.contains("color") || !readColor(v["color"], m.color) ||
                 (v.contains("horizon") && !readColor(v["horizon"], m.horizon)) ||
                 (v.contains("sky") && !v["sky"].is_boolean())) {
-                log.error(matPath + ": material '" + it.key() + "' needs \"color\": [r, g, b] (and optional sky, horizon)");
+                log.error(matPath + ": material '" + it.key() +
+                          "' needs \"color\": [r, g, b] (and optional sky, horizon)");
                 return false;
             }
             m.sky = v.value("sky", false);

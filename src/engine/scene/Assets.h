@@ -33,7 +33,7 @@ struct AudioClip {
 };
 
 class Assets {
-public:
+  public:
     Material* material(std::string_view name) const;
     AudioClip* clip(std::string_view name) const;
     Material& addMaterial(std::string name);
@@ -44,10 +44,12 @@ public:
     bool loadFolder(const std::string& assetDir, DevLog& log);
     const std::string& folder() const { return folder_; }
 
-    const std::map<std::string, std::unique_ptr<Material>, std::less<>>& materials() const { return materials_; }
+    const std::map<std::string, std::unique_ptr<Material>, std::less<>>& materials() const {
+        return materials_;
+    }
     const std::map<std::string, std::unique_ptr<AudioClip>, std::less<>>& clips() const { return clips_; }
 
-private:
+  private:
     std::string folder_;
     std::map<std::string, std::unique_ptr<Material>, std::less<>> materials_;
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;

@@ -21,7 +21,7 @@ struct BuildEntry {
 };
 
 class BuildList {
-public:
+  public:
     const BuildEntry* byIndex(int index) const;
     const BuildEntry* byName(std::string_view nameOrAlias) const;
     void add(BuildEntry entry);
@@ -30,7 +30,7 @@ public:
     const std::vector<BuildEntry>& entries() const { return entries_; }
     const std::string& sceneFolder() const { return folder_; }
 
-private:
+  private:
     std::string folder_;
     std::vector<BuildEntry> entries_;
 };

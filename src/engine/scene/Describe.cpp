@@ -17,7 +17,9 @@ void rethrowAtIndex(std::size_t i, const LoadError& e) {
     throw LoadError("[" + std::to_string(i) + "]: " + e.what());
 }
 
-std::string FieldContext::describe(const SceneObject* o) { return o ? o->path() : std::string(); }
+std::string FieldContext::describe(const SceneObject* o) {
+    return o ? o->path() : std::string();
+}
 
 static Arg argFromJson(const json& j) {
     if (j.is_null()) return {};
@@ -30,11 +32,16 @@ static Arg argFromJson(const json& j) {
 
 static json argToJson(const Arg& a) {
     switch (argTypeOf(a)) {
-        case ArgType::None: return nullptr;
-        case ArgType::Int: return std::get<int>(a);
-        case ArgType::Float: return std::get<float>(a);
-        case ArgType::String: return std::get<std::string>(a);
-        case ArgType::Bool: return std::get<bool>(a);
+        case ArgType::None:
+            return nullptr;
+        case ArgType::Int:
+            return std::get<int>(a);
+        case ArgType::Float:
+            return std::get<float>(a);
+        case ArgType::String:
+            return std::get<std::string>(a);
+        case ArgType::Bool:
+            return std::get<bool>(a);
     }
     return nullptr;
 }
@@ -60,8 +67,8 @@ void FieldCodec<Binding>::load(Binding& v, const json& j, FieldContext& ctx) {
     const Arg given = argFromJson(j.value("arg", json()));
     Arg a;
     if (!coerceArg(given, info->arg, a))
-        throw LoadError(cls + "." + op + " takes " + std::string(argTypeName(info->arg)) + ", the binding passes " +
-                        std::string(argTypeName(argTypeOf(given))));
+        throw LoadError(cls + "." + op + " takes " + std::string(argTypeName(info->arg)) +
+                        ", the binding passes " + std::string(argTypeName(argTypeOf(given))));
     v = Binding{target, info, std::move(a)};
 }
 

@@ -103,7 +103,8 @@ template <>
 struct FieldCodec<AdPosition, void> {
     static constexpr const char* name = "ad position";
     static void load(AdPosition& v, const json& j, FieldContext&) {
-        if (!j.is_number_integer() || j.get<int>() < 0 || j.get<int>() > 6) throwWrongType("ad position 0 to 6", j);
+        if (!j.is_number_integer() || j.get<int>() < 0 || j.get<int>() > 6)
+            throwWrongType("ad position 0 to 6", j);
         v = static_cast<AdPosition>(j.get<int>());
     }
     static json dump(const AdPosition& v) { return static_cast<int>(v); }
@@ -244,7 +245,7 @@ struct FieldCodec<std::vector<Binding>, void> {
 
 template <class T>
 class ClassBuilder {
-public:
+  public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
     template <class V, class Owner>
@@ -256,13 +257,16 @@ public:
         f.load = [member](Component& c, const json& j, FieldContext& ctx) {
             FieldCodec<V>::load(static_cast<T&>(c).*member, j, ctx);
         };
-        f.dump = [member](const Component& c) { return FieldCodec<V>::dump(static_cast<const T&>(c).*member); };
+        f.dump = [member](const Component& c) {
+            return FieldCodec<V>::dump(static_cast<const T&>(c).*member);
+        };
         info_.fields.push_back(std::move(f));
         return *this;
     }
 
     ClassBuilder& op(std::string name, void (T::*fn)()) {
-        return addOp(std::move(name), ArgType::None, [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); });
+        return addOp(std::move(name), ArgType::None,
+                     [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); });
     }
     ClassBuilder& op(std::string name, void (T::*fn)(int)) {
         return addOp(std::move(name), ArgType::Int,
@@ -277,8 +281,9 @@ public:
                      [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(std::get<bool>(a)); });
     }
     ClassBuilder& op(std::string name, void (T::*fn)(std::string)) {
-        return addOp(std::move(name), ArgType::String,
-                     [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(std::get<std::string>(a)); });
+        return addOp(std::move(name), ArgType::String, [fn](Component& c, const Arg& a) {
+            (static_cast<T&>(c).*fn)(std::get<std::string>(a));
+        });
     }
 
     ClassBuilder& sequence(std::string name, Sequence (T::*fn)()) {
@@ -286,8 +291,9 @@ public:
                       [fn](Component& c, const Arg&) { return (static_cast<T&>(c).*fn)(); });
     }
     ClassBuilder& sequence(std::string name, Sequence (T::*fn)(int)) {
-        return addSeq(std::move(name), ArgType::Int,
-                      [fn](Component& c, const Arg& a) { return (static_cast<T&>(c).*fn)(std::get<int>(a)); });
+        return addSeq(std::move(name), ArgType::Int, [fn](Component& c, const Arg& a) {
+            return (static_cast<T&>(c).*fn)(std::get<int>(a));
+        });
     }
 
     template <class V>
@@ -310,7 +316,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     ClassBuilder& addOp(std::string name, ArgType arg, std::function<void(Component&, const Arg&)> f) {
         info_.operations.push_back({std::move(name), arg, std::move(f)});
         return *this;
@@ -336,5 +342,4 @@ bool registerClass(const char* name) {
 
 }  // namespace engine
 
-#define REGISTER_CLASS(T) \
-    [[maybe_unused]] static const bool registered_##T = ::engine::registerClass<T>(#T);
+#define REGISTER_CLASS(T) [[maybe_unused]] static const bool registered_##T = ::engine::registerClass<T>(#T);

@@ -12,13 +12,13 @@ struct AudioClip;
 
 // A field value that does not fit; the loader adds file, object and field.
 class LoadError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // What a field codec may ask of the loader while it reads a value.
 class FieldContext {
-public:
+  public:
     virtual ~FieldContext() = default;
     // The object with this id in the scope of the value; throws LoadError when none.
     virtual SceneObject& object(const std::string& id) = 0;

@@ -9,24 +9,36 @@ namespace engine {
 
 std::string_view argTypeName(ArgType t) {
     switch (t) {
-        case ArgType::None: return "nothing";
-        case ArgType::Int: return "int";
-        case ArgType::Float: return "float";
-        case ArgType::String: return "string";
-        case ArgType::Bool: return "bool";
+        case ArgType::None:
+            return "nothing";
+        case ArgType::Int:
+            return "int";
+        case ArgType::Float:
+            return "float";
+        case ArgType::String:
+            return "string";
+        case ArgType::Bool:
+            return "bool";
     }
     return "?";
 }
 
-ArgType argTypeOf(const Arg& a) { return static_cast<ArgType>(a.index()); }
+ArgType argTypeOf(const Arg& a) {
+    return static_cast<ArgType>(a.index());
+}
 
 std::string argToString(const Arg& a) {
     switch (argTypeOf(a)) {
-        case ArgType::None: return "";
-        case ArgType::Int: return std::to_string(std::get<int>(a));
-        case ArgType::Float: return nlohmann::json(std::get<float>(a)).dump();
-        case ArgType::String: return std::get<std::string>(a);
-        case ArgType::Bool: return std::get<bool>(a) ? "true" : "false";
+        case ArgType::None:
+            return "";
+        case ArgType::Int:
+            return std::to_string(std::get<int>(a));
+        case ArgType::Float:
+            return nlohmann::json(std::get<float>(a)).dump();
+        case ArgType::String:
+            return std::get<std::string>(a);
+        case ArgType::Bool:
+            return std::get<bool>(a) ? "true" : "false";
     }
     return "";
 }
@@ -51,10 +63,18 @@ static const V* byName(const std::vector<V>& list, std::string_view n) {
     return nullptr;
 }
 
-const FieldInfo* ClassInfo::field(std::string_view n) const { return byName(fields, n); }
-const OperationInfo* ClassInfo::operation(std::string_view n) const { return byName(operations, n); }
-const SequenceInfo* ClassInfo::sequence(std::string_view n) const { return byName(sequences, n); }
-const StaticInfo* ClassInfo::staticField(std::string_view n) const { return byName(statics, n); }
+const FieldInfo* ClassInfo::field(std::string_view n) const {
+    return byName(fields, n);
+}
+const OperationInfo* ClassInfo::operation(std::string_view n) const {
+    return byName(operations, n);
+}
+const SequenceInfo* ClassInfo::sequence(std::string_view n) const {
+    return byName(sequences, n);
+}
+const StaticInfo* ClassInfo::staticField(std::string_view n) const {
+    return byName(statics, n);
+}
 
 Registry& Registry::instance() {
     static Registry r;
@@ -100,8 +120,8 @@ bool callOperation(Component& target, std::string_view op, const Arg& arg, std::
     Arg a;
     if (!coerceArg(arg, info->arg, a)) {
         if (why)
-            *why = target.className() + "." + std::string(op) + " takes " + std::string(argTypeName(info->arg)) +
-                   ", not " + std::string(argTypeName(argTypeOf(arg)));
+            *why = target.className() + "." + std::string(op) + " takes " +
+                   std::string(argTypeName(info->arg)) + ", not " + std::string(argTypeName(argTypeOf(arg)));
         return false;
     }
     target.world().guarded(target, info->name, [&] { info->call(target, a); });

@@ -71,7 +71,7 @@ struct ClassInfo {
 };
 
 class Registry {
-public:
+  public:
     static Registry& instance();
 
     ClassInfo& add(ClassInfo info);
@@ -84,7 +84,7 @@ public:
     // "Class.field" lookups for the scenario runner and the dump.
     const StaticInfo* findStatic(std::string_view qualified) const;
 
-private:
+  private:
     std::vector<std::unique_ptr<ClassInfo>> classes_;
 };
 

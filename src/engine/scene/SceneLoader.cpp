@@ -40,7 +40,7 @@ struct PendingField {
 };
 
 class Loader : public FieldContext {
-public:
+  public:
     Loader(Scene& scene, std::string label) : scene_(scene), label_(std::move(label)) {}
 
     void load(const json& root) {
@@ -68,7 +68,7 @@ public:
         return *c;
     }
 
-private:
+  private:
     Material& materialAt(const std::string& name, const std::string& where) {
         Material* m = scene_.world().assets().material(name);
         if (!m) {
@@ -78,7 +78,8 @@ private:
         return *m;
     }
 
-    static void checkKeys(const json& o, std::initializer_list<const char*> allowed, const std::string& where) {
+    static void checkKeys(const json& o, std::initializer_list<const char*> allowed,
+                          const std::string& where) {
         for (auto it = o.begin(); it != o.end(); ++it) {
             bool ok = false;
             for (const char* a : allowed) ok = ok || it.key() == a;
@@ -117,13 +118,16 @@ private:
         return w;
     }
 
-    SceneObject& build(const json& j, SceneObject* parent, const std::string& scope, const std::string& file) {
+    SceneObject& build(const json& j, SceneObject* parent, const std::string& scope,
+                       const std::string& file) {
         if (!j.is_object()) throw Fault{file + ": an object must be a JSON object, found " + j.dump()};
         const std::string where = describe(j, file);
         if (j.contains("prefab")) return instance(j, parent, scope, where);
-        checkKeys(j, {"id", "name", "tag", "active", "position", "rotation", "scale", "components", "children"},
+        checkKeys(j,
+                  {"id", "name", "tag", "active", "position", "rotation", "scale", "components", "children"},
                   where);
-        SceneObject& o = scene_.createObject(j.contains("name") ? str(j["name"], where, "name") : "Object", parent);
+        SceneObject& o =
+            scene_.createObject(j.contains("name") ? str(j["name"], where, "name") : "Object", parent);
         registerId(j, o, scope, where);
         applyCommon(o, j, where);
         if (j.contains("components")) {
@@ -162,18 +166,22 @@ private:
         }
     }
 
-    SceneObject& instance(const json& j, SceneObject* parent, const std::string& scope, const std::string& where) {
-        checkKeys(j, {"prefab", "id", "name", "tag", "active", "position", "rotation", "scale", "overrides"}, where);
+    SceneObject& instance(const json& j, SceneObject* parent, const std::string& scope,
+                          const std::string& where) {
+        checkKeys(j, {"prefab", "id", "name", "tag", "active", "position", "rotation", "scale", "overrides"},
+                  where);
         const std::string prefab = str(j["prefab"], where, "prefab");
         for (const std::string& open : instancing_)
             if (open == prefab) throw Fault{where + ": prefab " + prefab + " contains itself"};
         const json& def = prefabJson(prefab, where);
-        const std::string id = j.contains("id") ? str(j["id"], where, "id") : "#" + std::to_string(++anonymous_);
+        const std::string id =
+            j.contains("id") ? str(j["id"], where, "id") : "#" + std::to_string(++anonymous_);
         const std::string inner = scope + id + "/";
         instancing_.push_back(prefab);
         SceneObject& root = build(def, parent, inner, "prefab " + prefab);
         instancing_.pop_back();
-        if (!ids_.emplace(scope + id, &root).second) throw Fault{where + ": the id '" + id + "' is used twice"};
+        if (!ids_.emplace(scope + id, &root).second)
+            throw Fault{where + ": the id '" + id + "' is used twice"};
         applyCommon(root, j, where);
         if (j.contains("overrides")) applyOverrides(j["overrides"], root, inner, scope, where);
         return root;
@@ -258,7 +266,8 @@ private:
 
 }  // namespace
 
-bool SceneLoader::loadString(const std::string& text, const std::string& label, Scene& into, std::string& error) {
+bool SceneLoader::loadString(const std::string& text, const std::string& label, Scene& into,
+                             std::string& error) {
     json root;
     try {
         root = json::parse(text);

@@ -11,10 +11,11 @@ class Scene;
 // the object and the field named, and the caller keeps its current scene.
 // The format is described in docs/scene-format.md.
 class SceneLoader {
-public:
+  public:
     static bool loadFile(const std::string& path, Scene& into, std::string& error);
     // `label` names the text in messages, as the file path would.
-    static bool loadString(const std::string& text, const std::string& label, Scene& into, std::string& error);
+    static bool loadString(const std::string& text, const std::string& label, Scene& into,
+                           std::string& error);
 };
 
 }  // namespace engine

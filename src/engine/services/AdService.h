@@ -3,12 +3,20 @@
 namespace engine {
 
 // Where a banner sits; the values are the ones stored in scene data.
-enum class AdPosition : int { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
+enum class AdPosition : int {
+    Top = 0,
+    Bottom = 1,
+    TopLeft = 2,
+    TopRight = 3,
+    BottomLeft = 4,
+    BottomRight = 5,
+    Center = 6
+};
 
 // The advertising service: one instance for the whole run. Every request
 // returns at once; what is not loaded yet shows nothing and starts loading.
 class AdService {
-public:
+  public:
     virtual ~AdService() = default;
     virtual bool available() const = 0;
     virtual void showInterstitial() = 0;

@@ -7,7 +7,7 @@ namespace engine {
 
 // Opens web pages in the system browser.
 class Browser {
-public:
+  public:
     virtual ~Browser() = default;
     // True when the page was handed to the system; failures are logged by the caller's service.
     virtual bool open(std::string_view address) = 0;

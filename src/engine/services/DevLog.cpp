@@ -18,8 +18,12 @@ void DevLog::write(std::string_view line) {
     }
 }
 
-void DevLog::warning(std::string_view line) { write(std::string("warning: ").append(line)); }
-void DevLog::error(std::string_view line) { write(std::string("error: ").append(line)); }
+void DevLog::warning(std::string_view line) {
+    write(std::string("warning: ").append(line));
+}
+void DevLog::error(std::string_view line) {
+    write(std::string("error: ").append(line));
+}
 
 bool DevLog::openFile(const std::string& path) {
     if (file_) std::fclose(file_);

@@ -12,7 +12,7 @@ namespace engine {
 // for tests and scenario checks), echoed to stderr when asked, appended to a
 // file when one is open.
 class DevLog {
-public:
+  public:
     explicit DevLog(bool echoToStderr = false) : echo_(echoToStderr) {}
     ~DevLog();
     DevLog(const DevLog&) = delete;
@@ -30,7 +30,7 @@ public:
     int count(std::string_view line) const;
     void clear() { lines_.clear(); }
 
-private:
+  private:
     static constexpr std::size_t kKeep = 20000;
     bool echo_;
     std::FILE* file_ = nullptr;

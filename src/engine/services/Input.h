@@ -7,8 +7,30 @@
 namespace engine {
 
 enum class Key : std::uint8_t {
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    Up, Down, Left, Right, W, A, S, D, Space, Escape, Return, C, F11, F12,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    Up,
+    Down,
+    Left,
+    Right,
+    W,
+    A,
+    S,
+    D,
+    Space,
+    Escape,
+    Return,
+    C,
+    F11,
+    F12,
     Count
 };
 
@@ -19,7 +41,7 @@ std::string_view keyName(Key key);
 // vehicles read. Whoever owns the input (front end, scenario runner, autopilot)
 // presses keys before a frame; the frame makes them "went down this frame".
 class Input {
-public:
+  public:
     void press(Key key) { queued_.push_back(key); }
     bool keyDown(Key key) const;
 
@@ -34,7 +56,7 @@ public:
         queued_.clear();
     }
 
-private:
+  private:
     std::vector<Key> queued_;
     std::vector<Key> down_;
 };

@@ -9,7 +9,7 @@ namespace engine {
 // The game's saved progress: 32-bit integers under case-sensitive keys.
 // An absent key reads 0. Every write is durable at once.
 class Preferences {
-public:
+  public:
     virtual ~Preferences() = default;
     virtual int getInt(std::string_view key) const = 0;
     virtual void setInt(std::string_view key, int value) = 0;
@@ -18,7 +18,7 @@ public:
 
 // Kept in memory only: for tests and for a run whose save folder cannot be used.
 class MemoryPreferences : public Preferences {
-public:
+  public:
     int getInt(std::string_view key) const override {
         auto it = values_.find(key);
         return it == values_.end() ? 0 : it->second;
@@ -27,7 +27,7 @@ public:
     bool hasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
     const std::map<std::string, int, std::less<>>& values() const { return values_; }
 
-private:
+  private:
     std::map<std::string, int, std::less<>> values_;
 };
 

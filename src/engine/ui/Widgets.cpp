@@ -16,7 +16,9 @@ void Text::describe(ClassBuilder<Text>& c) {
 }
 REGISTER_CLASS(Text)
 
-void Image::describe(ClassBuilder<Image>& c) { describeWidget(c); }
+void Image::describe(ClassBuilder<Image>& c) {
+    describeWidget(c);
+}
 REGISTER_CLASS(Image)
 
 bool Button::click() {
@@ -29,7 +31,9 @@ bool Button::click() {
 
 void Button::describe(ClassBuilder<Button>& c) {
     describeWidget(c);
-    c.field("interactable", &Button::interactable).field("onClick", &Button::onClick).field("label", &Button::label);
+    c.field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .field("label", &Button::label);
 }
 REGISTER_CLASS(Button)
 

@@ -17,28 +17,28 @@ template <class T>
 class ClassBuilder;
 
 class Widget : public Component {
-public:
-    Vec3 rect{0.0f};  // x, y of the centre; z unused
+  public:
+    Vec3 rect{0.0f};                   // x, y of the centre; z unused
     Vec3 extent{100.0f, 40.0f, 0.0f};  // width, height
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 class Text : public Widget {
-public:
+  public:
     std::string text;
     float fontSize = 28.0f;
     static void describe(ClassBuilder<Text>& c);
 };
 
 class Image : public Widget {
-public:
+  public:
     static void describe(ClassBuilder<Image>& c);
 };
 
 // A button calls its bindings when clicked, if it is interactable and its
 // object active.
 class Button : public Widget {
-public:
+  public:
     bool interactable = true;
     std::vector<Binding> onClick;
     std::string label;

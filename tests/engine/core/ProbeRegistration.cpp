@@ -1,0 +1,5 @@
+#include "engine/core/Probe.h"
+
+namespace probe {
+REGISTER_CLASS(Probe)
+}
