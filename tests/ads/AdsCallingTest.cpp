@@ -1,6 +1,8 @@
 // The ad hooks: what a screen asks for when it is shown and hidden.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -45,6 +47,11 @@ struct ActivationCase {
     Calls expected;
     bool forMenuAfter;
 };
+
+void PrintTo(const ActivationCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << c.what;
+}
 
 class AdHookActivation : public ::testing::TestWithParam<ActivationCase> {};
 
@@ -148,6 +155,11 @@ struct HideCase {
     bool available;
     Calls expected;
 };
+
+void PrintTo(const HideCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << c.what;
+}
 
 class AdHookDeactivation : public ::testing::TestWithParam<HideCase> {};
 

@@ -2,6 +2,8 @@
 // bus display, body colours, and the buttons that leave the menu.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <bit>
 #include <cctype>
@@ -145,6 +147,11 @@ struct UnlockCase {
     std::set<int> open;
 };
 
+void PrintTo(const UnlockCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << c.what;
+}
+
 class BusMenuLevelButtons : public ::testing::TestWithParam<UnlockCase> {};
 
 TEST_P(BusMenuLevelButtons, OpenExactlyWhatTheStoredProgressAllows) {
@@ -204,6 +211,11 @@ struct ReturnCase {
     bool mainShown, offroadShown, cityShown;
 };
 
+void PrintTo(const ReturnCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << c.what;
+}
+
 class BusMenuReturn : public ::testing::TestWithParam<ReturnCase> {};
 
 TEST_P(BusMenuReturn, OpensTheListOfTheSetJustPlayedAndKeepsTheFlags) {
@@ -248,6 +260,11 @@ struct TurnCase {
     int expected;
 };
 
+void PrintTo(const TurnCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << c.op << " from " << c.temp << " of " << c.busCount;
+}
+
 class BusDisplayTurn : public ::testing::TestWithParam<TurnCase> {};
 
 TEST_P(BusDisplayTurn, WrapsAndShowsOnlyTheBusOnDisplay) {
@@ -273,6 +290,11 @@ struct DisplayCase {
     std::optional<int> stored;  // "UnlockedVehicle_<temp + 1>"
     bool selectable;
 };
+
+void PrintTo(const DisplayCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << "temp " << c.temp << ", key " << (c.stored ? std::to_string(*c.stored) : "absent");
+}
 
 class BusDisplayButtons : public ::testing::TestWithParam<DisplayCase> {};
 
@@ -336,6 +358,11 @@ struct ColourCase {
     int index;
     std::optional<std::array<int, 3>> bytes;  // nothing: the material is left alone
 };
+
+void PrintTo(const ColourCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << "ChangeColor(" << c.index << ")";
+}
 
 class BusBodyColour : public ::testing::TestWithParam<ColourCase> {};
 
@@ -476,6 +503,11 @@ struct DoNothingCase {
     const char* op;
     engine::Arg arg;
 };
+
+void PrintTo(const DoNothingCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << c.op;
+}
 
 class BusMenuDoNothing : public ::testing::TestWithParam<DoNothingCase> {};
 

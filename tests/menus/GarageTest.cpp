@@ -2,6 +2,8 @@
 // choosing a vehicle, colour variants and the coin text.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 
 #include "MenuTesting.h"
@@ -87,6 +89,11 @@ struct PurchaseCase {
     // After the purchase; nothing for "absent".
     std::optional<int> carKey, score, totalCoins;
 };
+
+void PrintTo(const PurchaseCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << c.what;
+}
 
 class GaragePurchase : public ::testing::TestWithParam<PurchaseCase> {};
 
@@ -200,6 +207,11 @@ struct GarageTurnCase {
     int expected;
 };
 
+void PrintTo(const GarageTurnCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << c.op << " from " << c.from << " of " << c.count;
+}
+
 class GarageTurn : public ::testing::TestWithParam<GarageTurnCase> {};
 
 TEST_P(GarageTurn, WrapsAndShowsOnlyTheVehicleOnDisplay) {
@@ -248,6 +260,11 @@ struct VariantCase {
     const char* op;
     int expected;
 };
+
+void PrintTo(const VariantCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << c.op << " from " << c.from << " of " << c.count;
+}
 
 class GarageColourVariant : public ::testing::TestWithParam<VariantCase> {};
 

@@ -2,6 +2,8 @@
 // buttons around the garage.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <optional>
 
@@ -68,6 +70,11 @@ struct NavCase {
     std::optional<std::pair<std::string, int>> staticAfter;
     std::optional<float> volumeAfter;
 };
+
+void PrintTo(const NavCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << c.what;
+}
 
 class NavigationButtons : public ::testing::TestWithParam<NavCase> {};
 
@@ -314,6 +321,12 @@ struct CenableCase {
     bool imgShown;
 };
 
+void PrintTo(const CenableCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << "levelnumber " << c.levelnumber << ", stored "
+       << (c.storedBefore ? std::to_string(*c.storedBefore) : "absent");
+}
+
 class CenableProgress : public ::testing::TestWithParam<CenableCase> {};
 
 TEST_P(CenableProgress, RecordsTheLevelRaisesTheFirstTwoAndShowsTheImage) {
@@ -421,6 +434,11 @@ struct LockCase {
     int locks;
     int removed;
 };
+
+void PrintTo(const LockCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << c.what;
+}
 
 class LockManagers : public ::testing::TestWithParam<LockCase> {};
 

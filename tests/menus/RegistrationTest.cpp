@@ -2,6 +2,8 @@
 // operation, sequence and static must be registered letter for letter.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -22,6 +24,11 @@ struct ClassCase {
     std::vector<std::string> sequences;
     std::vector<std::pair<std::string, nlohmann::json>> statics;  // with their launch values
 };
+
+void PrintTo(const ClassCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << c.cls;
+}
 
 using A = engine::ArgType;
 

@@ -1,6 +1,8 @@
 // Privacy consent, the timed loading screen and the loading overlay.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 
 #include "MenuTesting.h"
@@ -39,6 +41,11 @@ struct ConsentStartCase {
     std::optional<int> stored;
     bool panelAfterFirstFrame;
 };
+
+void PrintTo(const ConsentStartCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << c.what;
+}
 
 class PrivacyConsentStart : public ::testing::TestWithParam<ConsentStartCase> {};
 

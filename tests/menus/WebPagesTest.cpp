@@ -2,6 +2,8 @@
 // are opened, and a broken file opens nothing but says why.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "MenuTesting.h"
 #include "menus/MenuManager.h"
 #include "menus/WebLinks.h"
@@ -49,6 +51,11 @@ struct PageCase {
     const char* key;
     const char* address;  // in kLinks
 };
+
+void PrintTo(const PageCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << c.cls << "." << c.op;
+}
 
 class PageButtons : public ::testing::TestWithParam<PageCase> {};
 
@@ -106,6 +113,11 @@ struct BrokenFileCase {
     const char* because;
 };
 
+void PrintTo(const BrokenFileCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << c.what;
+}
+
 class BrokenLinksFile : public ::testing::TestWithParam<BrokenFileCase> {};
 
 TEST_P(BrokenLinksFile, OpensNothingAndSaysWhereAndWhy) {
@@ -149,6 +161,11 @@ struct AddressCase {
     const char* address;
     bool accepted;
 };
+
+void PrintTo(const AddressCase& c, std::ostream* out) {
+    std::ostream& os = *out;
+    os << nlohmann::json(c.address).dump();
+}
 
 class BusMenuOpenURL : public ::testing::TestWithParam<AddressCase> {};
 
