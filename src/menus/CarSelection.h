@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/scene/Assets.h"
 
 namespace engine {
 template <class T>
@@ -10,10 +11,21 @@ class ClassBuilder;
 namespace game {
 
 class CarSelection : public engine::Behaviour {
-public:
+  public:
     static inline int c = 0;
+    engine::Ref<engine::Material> m;
+    engine::Array<engine::Ref<engine::SceneObject>> t;
+
+    void onStart() override;
+    void update() override;
+
+    void changecolor();
+    void changecolor1();
 
     static void describe(engine::ClassBuilder<CarSelection>& c);
+
+  private:
+    void showOnlyVariant();
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/ui/Widgets.h"
 
 namespace engine {
 template <class T>
@@ -10,8 +11,12 @@ class ClassBuilder;
 namespace game {
 
 class ScoreTextScript : public engine::Behaviour {
-public:
+  public:
+    engine::Ref<engine::Text> text;
     static inline int CoinAmount = 0;
+
+    void onStart() override;
+    void update() override;
 
     static void describe(engine::ClassBuilder<ScoreTextScript>& c);
 };

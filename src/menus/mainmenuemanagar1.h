@@ -10,8 +10,13 @@ class ClassBuilder;
 namespace game {
 
 class mainmenuemanagar1 : public engine::Behaviour {
-public:
+  public:
     static inline int levelnum1 = 0;
+    engine::Ref<engine::SceneObject> mainmenue1;
+    engine::Ref<engine::SceneObject> levelselectionpanel;
+
+    void play();
+    void levelselection(int i);
 
     static void describe(engine::ClassBuilder<mainmenuemanagar1>& c);
 };
