@@ -1,5 +1,6 @@
 #include "engine/services/PageAddress.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace engine {
@@ -56,6 +57,10 @@ bool checkHost(std::string_view host, std::string& why) {
                 return false;
             }
         return true;
+    }
+    if (std::none_of(host.begin(), host.end(), [](char c) { return isAlpha(c) || isDigit(c); })) {
+        why = "it names no host";
+        return false;
     }
     for (char c : host)
         if (!isAlpha(c) && !isDigit(c) && c != '-' && c != '.') {

@@ -104,6 +104,8 @@ TEST_F(SystemBrowserTest, EverythingElseIsRefusedAndLogged) {
         "http://",
         "https:///path",
         "https://?q",
+        "http://../",
+        "http://-/",
         "http://exa mple.com/",
         "http://example.com/a b",
         "https://example.com/\n",
