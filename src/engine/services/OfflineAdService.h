@@ -35,6 +35,7 @@ class OfflineAdService : public AdService {
     explicit OfflineAdService(AdTimes times = {});
 
     void update(double realSeconds);
+    void tick(double realSeconds) override { update(realSeconds); }
 
     bool available() const override { return startUpLeftNs_ == 0; }
     void showInterstitial() override;

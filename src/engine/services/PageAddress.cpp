@@ -168,4 +168,10 @@ std::string fileUrl(const std::filesystem::path& absolute) {
     return url;
 }
 
+std::string resolvePageAddress(std::string_view address, const std::filesystem::path& assetFolder,
+                               std::string& why) {
+    if (address.starts_with("asset:")) return resolveAssetPage(address, assetFolder, why);
+    return checkWebAddress(address, why);
+}
+
 }  // namespace engine

@@ -21,6 +21,11 @@ std::string checkWebAddress(std::string_view address, std::string& why);
 std::string resolveAssetPage(std::string_view address, const std::filesystem::path& assetFolder,
                              std::string& why);
 
+// Either of the two above, by the address's scheme: what the browser opener
+// accepts, and nothing else.
+std::string resolvePageAddress(std::string_view address, const std::filesystem::path& assetFolder,
+                               std::string& why);
+
 // A file:// URL for an absolute path, %-escaping every byte but the unreserved ones and '/'.
 std::string fileUrl(const std::filesystem::path& absolute);
 

@@ -22,15 +22,10 @@ SystemBrowser::~SystemBrowser() {
     reap(false);
 }
 
-std::string SystemBrowser::resolve(std::string_view address, std::string& why) const {
-    if (address.starts_with("asset:")) return resolveAssetPage(address, assetFolder_, why);
-    return checkWebAddress(address, why);
-}
-
 bool SystemBrowser::open(std::string_view address) {
     reap(true);
     std::string why;
-    std::string target = resolve(address, why);
+    std::string target = resolvePageAddress(address, assetFolder_, why);
     if (target.empty()) {
         log_.warning("browser: refused to open '" + printable(address) + "': " + why);
         return false;

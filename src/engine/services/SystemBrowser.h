@@ -30,6 +30,7 @@ class SystemBrowser : public Browser {
     // does it too, and the frame loop calls it so the last one is collected as
     // soon as it ends. Cheap when nothing is running.
     void reapFinished();
+    void tick() override { reapFinished(); }
     std::size_t runningOpeners() const { return running_.size(); }
 
   private:
@@ -37,7 +38,6 @@ class SystemBrowser : public Browser {
         pid_t pid;
         std::string address;
     };
-    std::string resolve(std::string_view address, std::string& why) const;
     void reap(bool report);
 
     DevLog& log_;
