@@ -117,8 +117,11 @@ void parseSet(Line& l, Command& c) {
     } else if (l.takeKeyword("volume")) {
         c.kind = CommandKind::SetVolume;
         c.number = number(l, "a volume from 0 to 1", 0.0, 1.0);
+    } else if (l.takeKeyword("pause")) {
+        c.kind = CommandKind::SetPause;
+        c.boolValue = boolean(l, "true or false");
     } else {
-        throw Malformed{"set needs pref, static, timescale or volume"};
+        throw Malformed{"set needs pref, static, timescale, volume or pause"};
     }
 }
 

@@ -23,6 +23,7 @@ enum class CommandKind {
     SetStatic,
     SetTimeScale,
     SetVolume,
+    SetPause,
     ExpectPref,
     ExpectPrefAbsent,
     ExpectStatic,

@@ -134,6 +134,7 @@ bool ScenarioRunner::counts(const Command& c) const {
         case CommandKind::SetPref:
         case CommandKind::SetTimeScale:
         case CommandKind::SetVolume:
+        case CommandKind::SetPause:
         case CommandKind::Dump: return false;
         default: return true;
     }
@@ -170,6 +171,7 @@ std::string ScenarioRunner::execute(const Command& c) {
         }
         case CommandKind::SetTimeScale: world_.setTimeScale(static_cast<float>(c.number)); return {};
         case CommandKind::SetVolume: world_.setListenerVolume(static_cast<float>(c.number)); return {};
+        case CommandKind::SetPause: world_.setListenerPause(c.boolValue); return {};
         case CommandKind::ExpectPref: {
             const int got = world_.prefs().getInt(c.subject);
             if (got == c.intValue) return {};
