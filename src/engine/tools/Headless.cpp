@@ -115,7 +115,8 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
         }
         script = parseScenario(text, options.scenarioFile);
         if (!script.ok()) {
-            for (const ParseError& e : script.errors) err << script.where(e.line) << ": " << e.message << "\n";
+            for (const ParseError& e : script.errors)
+                err << script.where(e.line) << ": " << e.message << "\n";
             err << script.errors.size() << " malformed line" << (script.errors.size() == 1 ? "" : "s")
                 << ", nothing was run\n";
             return kError;

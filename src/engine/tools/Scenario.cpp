@@ -11,7 +11,9 @@ struct Malformed {
     std::string message;
 };
 
-std::string quote(const std::string& s) { return "\"" + s + "\""; }
+std::string quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 // The words of one line, taken from the front, with the messages a script's author needs.
 class Line {
@@ -236,7 +238,9 @@ Command parseLine(const std::vector<Word>& words, int lineNumber) {
 
 }  // namespace
 
-std::string Script::where(int line) const { return file + ":" + std::to_string(line); }
+std::string Script::where(int line) const {
+    return file + ":" + std::to_string(line);
+}
 
 bool splitWords(const std::string& line, std::vector<Word>& words, std::string& why) {
     words.clear();

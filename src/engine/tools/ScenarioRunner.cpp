@@ -20,14 +20,18 @@ namespace {
 
 using nlohmann::json;
 
-std::string quote(const std::string& s) { return "\"" + s + "\""; }
+std::string quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 std::string number(double v) {
     json j = v;
     return j.dump();
 }
 
-bool near(double got, double want) { return std::fabs(got - want) <= 1e-6 * std::fmax(1.0, std::fabs(want)); }
+bool near(double got, double want) {
+    return std::fabs(got - want) <= 1e-6 * std::fmax(1.0, std::fabs(want));
+}
 
 bool buildIndex(const std::string& s, int& index) {
     const char* end = s.data() + s.size();
@@ -38,7 +42,8 @@ bool buildIndex(const std::string& s, int& index) {
 // Numbers compare by value, floats within rounding; everything else exactly.
 bool sameValue(const json& got, const json& want) {
     if (got.is_number() && want.is_number()) {
-        if (got.is_number_float() || want.is_number_float()) return near(got.get<double>(), want.get<double>());
+        if (got.is_number_float() || want.is_number_float())
+            return near(got.get<double>(), want.get<double>());
         return got.get<long long>() == want.get<long long>();
     }
     return got == want;
@@ -86,7 +91,8 @@ bool convertArg(const Command& c, engine::ArgType want, engine::Arg& out, std::s
         case engine::ArgType::String:
             out = t;
             return true;
-        case engine::ArgType::None: break;
+        case engine::ArgType::None:
+            break;
     }
     why = op + " takes " + std::string(engine::argTypeName(want)) + ", the script passes " + quote(t);
     return false;
@@ -135,8 +141,10 @@ bool ScenarioRunner::counts(const Command& c) const {
         case CommandKind::SetTimeScale:
         case CommandKind::SetVolume:
         case CommandKind::SetPause:
-        case CommandKind::Dump: return false;
-        default: return true;
+        case CommandKind::Dump:
+            return false;
+        default:
+            return true;
     }
 }
 
@@ -146,19 +154,30 @@ void ScenarioRunner::runFrames(std::int64_t frames) {
 
 std::string ScenarioRunner::execute(const Command& c) {
     switch (c.kind) {
-        case CommandKind::Load: return load(c.subject);
-        case CommandKind::Frames: runFrames(c.count); return {};
+        case CommandKind::Load:
+            return load(c.subject);
+        case CommandKind::Frames:
+            runFrames(c.count);
+            return {};
         case CommandKind::Wait: {
             // Whole frames covering the time, counted in the nanoseconds the world keeps time in.
             const std::int64_t frame = engine::World::toNs(frameSeconds_);
             runFrames((engine::World::toNs(c.number) + frame - 1) / frame);
             return {};
         }
-        case CommandKind::Frame: frameSeconds_ = c.number; return {};
-        case CommandKind::Press: return press(c.subject);
-        case CommandKind::Call: return call(c);
-        case CommandKind::Key: world_.input().press(c.key); return {};
-        case CommandKind::SetPref: world_.prefs().setInt(c.subject, c.intValue); return {};
+        case CommandKind::Frame:
+            frameSeconds_ = c.number;
+            return {};
+        case CommandKind::Press:
+            return press(c.subject);
+        case CommandKind::Call:
+            return call(c);
+        case CommandKind::Key:
+            world_.input().press(c.key);
+            return {};
+        case CommandKind::SetPref:
+            world_.prefs().setInt(c.subject, c.intValue);
+            return {};
         case CommandKind::SetStatic: {
             const engine::StaticInfo* s = engine::Registry::instance().findStatic(c.subject);
             if (!s) return "no static field " + c.subject;
@@ -169,19 +188,26 @@ std::string ScenarioRunner::execute(const Command& c) {
             }
             return {};
         }
-        case CommandKind::SetTimeScale: world_.setTimeScale(static_cast<float>(c.number)); return {};
-        case CommandKind::SetVolume: world_.setListenerVolume(static_cast<float>(c.number)); return {};
-        case CommandKind::SetPause: world_.setListenerPause(c.boolValue); return {};
+        case CommandKind::SetTimeScale:
+            world_.setTimeScale(static_cast<float>(c.number));
+            return {};
+        case CommandKind::SetVolume:
+            world_.setListenerVolume(static_cast<float>(c.number));
+            return {};
+        case CommandKind::SetPause:
+            world_.setListenerPause(c.boolValue);
+            return {};
         case CommandKind::ExpectPref: {
             const int got = world_.prefs().getInt(c.subject);
             if (got == c.intValue) return {};
             return "preference " + quote(c.subject) + " is " + std::to_string(got) +
-                   (world_.prefs().hasKey(c.subject) ? "" : " (absent)") + ", expected " + std::to_string(c.intValue);
+                   (world_.prefs().hasKey(c.subject) ? "" : " (absent)") + ", expected " +
+                   std::to_string(c.intValue);
         }
         case CommandKind::ExpectPrefAbsent:
             if (!world_.prefs().hasKey(c.subject)) return {};
-            return "preference " + quote(c.subject) + " is present (" + std::to_string(world_.prefs().getInt(c.subject)) +
-                   "), expected it absent";
+            return "preference " + quote(c.subject) + " is present (" +
+                   std::to_string(world_.prefs().getInt(c.subject)) + "), expected it absent";
         case CommandKind::ExpectStatic: {
             const engine::StaticInfo* s = engine::Registry::instance().findStatic(c.subject);
             if (!s) return "no static field " + c.subject;
@@ -208,13 +234,15 @@ std::string ScenarioRunner::execute(const Command& c) {
             if (t->text == c.arg.text) return {};
             return "the text of " + c.subject + " is " + quote(t->text) + ", expected " + quote(c.arg.text);
         }
-        case CommandKind::ExpectScene: return expectScene(c.subject);
+        case CommandKind::ExpectScene:
+            return expectScene(c.subject);
         case CommandKind::ExpectTimeScale:
             if (near(world_.timeScale(), c.number)) return {};
             return "the time scale is " + number(world_.timeScale()) + ", expected " + number(c.number);
         case CommandKind::ExpectVolume:
             if (near(world_.listenerVolume(), c.number)) return {};
-            return "the listener volume is " + number(world_.listenerVolume()) + ", expected " + number(c.number);
+            return "the listener volume is " + number(world_.listenerVolume()) + ", expected " +
+                   number(c.number);
         case CommandKind::ExpectPause:
             if (world_.listenerPaused() == c.boolValue) return {};
             return std::string("the listener is ") + (world_.listenerPaused() ? "paused" : "not paused") +
@@ -233,8 +261,11 @@ std::string ScenarioRunner::execute(const Command& c) {
         case CommandKind::ExpectLog:
         case CommandKind::ExpectLogContains:
         case CommandKind::ExpectNoLog:
-        case CommandKind::ExpectNoLogContains: return expectLog(c);
-        case CommandKind::Dump: out_ << dumpState(world_).dump(2) << '\n'; return {};
+        case CommandKind::ExpectNoLogContains:
+            return expectLog(c);
+        case CommandKind::Dump:
+            out_ << dumpState(world_).dump(2) << '\n';
+            return {};
     }
     return "unknown command";
 }
@@ -295,7 +326,8 @@ std::string ScenarioRunner::call(const Command& c) {
     if (const engine::SequenceInfo* seq = info ? info->sequence(c.member) : nullptr) {
         auto* b = dynamic_cast<engine::Behaviour*>(target);
         if (!b) return qualified + " is a sequence of a component that cannot run sequences";
-        if (!o->activeInHierarchy()) return "cannot start " + qualified + " on " + c.subject + ": it is inactive";
+        if (!o->activeInHierarchy())
+            return "cannot start " + qualified + " on " + c.subject + ": it is inactive";
         engine::Arg a;
         if (!convertArg(c, seq->arg, a, why)) return why;
         b->start(seq->make(*target, a));
@@ -321,7 +353,8 @@ std::string ScenarioRunner::expectScene(const std::string& scene) const {
 
 std::string ScenarioRunner::expectLog(const Command& c) const {
     const auto& lines = world_.log().lines();
-    const bool contains = c.kind == CommandKind::ExpectLogContains || c.kind == CommandKind::ExpectNoLogContains;
+    const bool contains =
+        c.kind == CommandKind::ExpectLogContains || c.kind == CommandKind::ExpectNoLogContains;
     const bool wanted = c.kind == CommandKind::ExpectLog || c.kind == CommandKind::ExpectLogContains;
     const std::string* found = nullptr;
     for (const std::string& l : lines)
@@ -332,7 +365,8 @@ std::string ScenarioRunner::expectLog(const Command& c) const {
     if (wanted && found) return {};
     if (!wanted && !found) return {};
     if (!wanted) return "the log has the line " + quote(*found);
-    std::string why = contains ? "no log line contains " + quote(c.subject) : "no log line " + quote(c.subject);
+    std::string why =
+        contains ? "no log line contains " + quote(c.subject) : "no log line " + quote(c.subject);
     // The last few lines usually show what happened instead.
     const std::size_t show = 5;
     if (lines.empty()) return why + "; the log is empty";

@@ -14,7 +14,9 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-json vec(const engine::Vec3& v) { return json::array({v.x, v.y, v.z}); }
+json vec(const engine::Vec3& v) {
+    return json::array({v.x, v.y, v.z});
+}
 
 // Engine values are floats; printed as doubles they read 0.30000001192092896.
 // A value a float holds exactly is printed as the shortest text that float reads back from.

@@ -19,7 +19,8 @@ TEST_P(MalformedLine, IsRejectedWithFileLineAndReason) {
     // The bad line sits after a comment and a blank line, so its number is 3.
     const tools::Script s = parseScenario(std::string("# setup\n\n") + c.line + "\nframes 1\n", "menu.scn");
     ASSERT_EQ(s.errors.size(), 1u) << c.line;
-    EXPECT_EQ(s.where(s.errors[0].line) + ": " + s.errors[0].message, std::string("menu.scn:3: ") + c.message);
+    EXPECT_EQ(s.where(s.errors[0].line) + ": " + s.errors[0].message,
+              std::string("menu.scn:3: ") + c.message);
     // The lines around it still parse, so every fault of a file shows in one go.
     ASSERT_EQ(s.commands.size(), 1u);
     EXPECT_EQ(s.commands[0].kind, CommandKind::Frames);
@@ -46,31 +47,38 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"press", "press needs an object path"},
         BadLine{"press Canvas/Play now", "unexpected \"now\" after press"},
         BadLine{"call Canvas/Menu", "call needs Class.operation after the object path"},
-        BadLine{"call Canvas/Menu LevelSelction 3", "call needs Class.operation after the object path, found "
-                                                    "\"LevelSelction\""},
-        BadLine{"call Canvas/Menu .Pause", "call needs Class.operation after the object path, found \".Pause\""},
-        BadLine{"call Canvas/Menu A.B.C", "call needs Class.operation after the object path, found \"A.B.C\""},
+        BadLine{"call Canvas/Menu LevelSelction 3",
+                "call needs Class.operation after the object path, found "
+                "\"LevelSelction\""},
+        BadLine{"call Canvas/Menu .Pause",
+                "call needs Class.operation after the object path, found \".Pause\""},
+        BadLine{"call Canvas/Menu A.B.C",
+                "call needs Class.operation after the object path, found \"A.B.C\""},
         BadLine{"call Canvas/Menu MenuManager.LevelSelction 3 4", "unexpected \"4\" after call"},
-        BadLine{"key", "key needs a key name"},
-        BadLine{"key Enter", "unknown key \"Enter\""},
+        BadLine{"key", "key needs a key name"}, BadLine{"key Enter", "unknown key \"Enter\""},
         BadLine{"set", "set needs pref, static, timescale, volume or pause"},
         BadLine{"set speed 3", "set needs pref, static, timescale, volume or pause"},
         BadLine{"set pref Coins", "set pref needs a 32-bit whole number"},
         BadLine{"set pref Coins 2147483648", "set pref needs a 32-bit whole number, found \"2147483648\""},
         BadLine{"set pref Coins 1.5", "set pref needs a 32-bit whole number, found \"1.5\""},
-        BadLine{"set static levelNumber 3", "set static needs a static field as Class.field, found \"levelNumber\""},
+        BadLine{"set static levelNumber 3",
+                "set static needs a static field as Class.field, found \"levelNumber\""},
         BadLine{"set static MenuManager.levelNumber", "set static needs a value"},
         BadLine{"set volume 1.5", "set volume needs a volume from 0 to 1, found \"1.5\""},
         BadLine{"set timescale -1", "set timescale needs a time scale of 0 or more, found \"-1\""},
         BadLine{"set pause yes", "set pause needs true or false, found \"yes\""},
-        BadLine{"expect", "expect needs pref, static, active, inactive, text, scene, timescale, volume, pause, "
-                          "playing, silent, log or no log"},
-        BadLine{"expect visible Canvas", "expect needs pref, static, active, inactive, text, scene, timescale, "
-                                         "volume, pause, playing, silent, log or no log"},
+        BadLine{"expect",
+                "expect needs pref, static, active, inactive, text, scene, timescale, volume, pause, "
+                "playing, silent, log or no log"},
+        BadLine{"expect visible Canvas",
+                "expect needs pref, static, active, inactive, text, scene, timescale, "
+                "volume, pause, playing, silent, log or no log"},
         BadLine{"expect pref Coins", "expect pref needs a 32-bit whole number or absent"},
-        BadLine{"expect pref Coins none", "expect pref needs a 32-bit whole number or absent, found \"none\""},
-        BadLine{"expect pref Coins \"absent\"", "expect pref needs a 32-bit whole number or absent, found "
-                                                "\"absent\""},
+        BadLine{"expect pref Coins none",
+                "expect pref needs a 32-bit whole number or absent, found \"none\""},
+        BadLine{"expect pref Coins \"absent\"",
+                "expect pref needs a 32-bit whole number or absent, found "
+                "\"absent\""},
         BadLine{"expect text Canvas/Title", "expect text needs a text after the object path"},
         BadLine{"expect text Canvas/Title Hello World", "unexpected \"World\" after expect text"},
         BadLine{"expect active", "expect active needs an object path"},

@@ -94,7 +94,9 @@ struct Fixture {
         o.printed = out.str();
         return o;
     }
-    std::string title() { return tw.world().scene().find("Canvas/Title")->getComponent<engine::Text>()->text; }
+    std::string title() {
+        return tw.world().scene().find("Canvas/Title")->getComponent<engine::Text>()->text;
+    }
 };
 
 TEST(ScenarioRunner, PressesOnlyButtonsAPlayerCouldPress) {
@@ -105,7 +107,8 @@ TEST(ScenarioRunner, PressesOnlyButtonsAPlayerCouldPress) {
     };
     const Case cases[] = {
         {"press Canvas/Play", "", "Go"},
-        {"press Canvas/Locked", "t.scn:1: cannot press Canvas/Locked: its Button is not interactable", "Menu"},
+        {"press Canvas/Locked", "t.scn:1: cannot press Canvas/Locked: its Button is not interactable",
+         "Menu"},
         {"press Canvas/Off", "t.scn:1: cannot press Canvas/Off: its Button is disabled", "Menu"},
         {"press Canvas/Panel/Inner", "t.scn:1: cannot press Canvas/Panel/Inner: it is inactive", "Menu"},
         {"press Canvas/Plain", "t.scn:1: Canvas/Plain has no Button", "Menu"},
@@ -141,16 +144,16 @@ TEST(ScenarioRunner, CallsOperationsWithTheirArgumentTypes) {
         {"call Probe ScenarioRunnerProbe.Scale 0.25", "", 0, 0.25f},
         {"call Probe ScenarioRunnerProbe.Hit three",
          "t.scn:1: ScenarioRunnerProbe.Hit takes int, the script passes \"three\"", 0, 0.5f},
-        {"call Probe ScenarioRunnerProbe.Hit \"3\"", "t.scn:1: ScenarioRunnerProbe.Hit takes int, the script passes \"3\"",
-         0, 0.5f},
+        {"call Probe ScenarioRunnerProbe.Hit \"3\"",
+         "t.scn:1: ScenarioRunnerProbe.Hit takes int, the script passes \"3\"", 0, 0.5f},
         {"call Probe ScenarioRunnerProbe.Hit 1.5",
          "t.scn:1: ScenarioRunnerProbe.Hit takes int, the script passes \"1.5\"", 0, 0.5f},
-        {"call Probe ScenarioRunnerProbe.Hit", "t.scn:1: ScenarioRunnerProbe.Hit takes int, the script passes nothing", 0,
-         0.5f},
+        {"call Probe ScenarioRunnerProbe.Hit",
+         "t.scn:1: ScenarioRunnerProbe.Hit takes int, the script passes nothing", 0, 0.5f},
         {"call Probe ScenarioRunnerProbe.Fail 1",
          "t.scn:1: ScenarioRunnerProbe.Fail takes no argument, the script passes \"1\"", 0, 0.5f},
-        {"call Probe ScenarioRunnerProbe.Jump", "t.scn:1: ScenarioRunnerProbe has no operation or sequence Jump", 0,
-         0.5f},
+        {"call Probe ScenarioRunnerProbe.Jump",
+         "t.scn:1: ScenarioRunnerProbe has no operation or sequence Jump", 0, 0.5f},
         {"call Lamp ScenarioRunnerProbe.Hit 1", "t.scn:1: Lamp has no ScenarioRunnerProbe", 0, 0.5f},
         {"call Ghost ScenarioRunnerProbe.Hit 1", "t.scn:1: no object Ghost in the scene \"Menu\"", 0, 0.5f},
     };
@@ -171,7 +174,8 @@ TEST(ScenarioRunner, CallsOperationsWithTheirArgumentTypes) {
 
 TEST(ScenarioRunner, AFailingOperationFailsTheCheckAndIsLoggedAsTheGameLogsIt) {
     Fixture f;
-    const auto o = f.run("call Probe ScenarioRunnerProbe.Fail\ncall Probe ScenarioRunnerProbe.Say \"still here\"\n");
+    const auto o =
+        f.run("call Probe ScenarioRunnerProbe.Fail\ncall Probe ScenarioRunnerProbe.Say \"still here\"\n");
     ASSERT_EQ(o.result.failures.size(), 1u);
     EXPECT_EQ(o.result.failures[0].rfind("t.scn:1: ScenarioRunnerProbe.Fail on Probe failed: ", 0), 0u)
         << o.result.failures[0];
