@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/services/GameServices.h"
+
 namespace tools {
 namespace {
 
@@ -22,15 +24,12 @@ class HeadlessBrowser : public engine::Browser {
 
 }  // namespace
 
-engine::Services makeHeadlessServices(const HeadlessOptions&) {
-    engine::Services s;
-    // The log goes to stderr, so that a failing scenario under ctest shows what the game said.
-    s.log = std::make_unique<engine::DevLog>(true);
-    // Progress stays in memory until the saved-progress store is merged; then a --prefs-dir
-    // option (defaulting to the user's data folder) selects the store here.
-    s.prefs = std::make_unique<engine::MemoryPreferences>();
+engine::Services makeHeadlessServices(const HeadlessOptions& options) {
+    // Saves and the development log live where the desktop game keeps them (ctest
+    // points XDG_DATA_HOME at a folder of its own); the log also goes to stderr,
+    // so that a failing scenario shows what the game said.
+    engine::Services s = engine::makeGameServices(headlessAssetDir(options), true);
     s.browser = std::make_unique<HeadlessBrowser>(*s.log);
-    // No advertising service yet: behaviours see ads() == nullptr, as when ads are unavailable.
     return s;
 }
 
