@@ -43,9 +43,10 @@ void GamePlayManager::awake() {
 void GamePlayManager::onStart() {
     const Choice c = choice();
     if (c.level != MenuManager::levelNumber || c.bus != MenuManager::carSelected)
-        world().log().warning("GamePlayManager: level " + std::to_string(MenuManager::levelNumber) + " with bus " +
-                              std::to_string(MenuManager::carSelected) + " cannot be played here; playing level " +
-                              std::to_string(c.level) + " with bus " + std::to_string(c.bus));
+        world().log().warning("GamePlayManager: level " + std::to_string(MenuManager::levelNumber) +
+                              " with bus " + std::to_string(MenuManager::carSelected) +
+                              " cannot be played here; playing level " + std::to_string(c.level) +
+                              " with bus " + std::to_string(c.bus));
     const int L = c.level;
 
     setTimeScale(1.0f);
@@ -111,7 +112,9 @@ void GamePlayManager::Pause() {
     setTimeScale(0.0f);
 }
 
-void GamePlayManager::PauseAds() { Pause(); }
+void GamePlayManager::PauseAds() {
+    Pause();
+}
 
 void GamePlayManager::Resume() {
     setListenerVolume(1.0f);
@@ -159,9 +162,13 @@ engine::Sequence GamePlayManager::MLoadLevel() {
     loadScene(kMenuScene);
 }
 
-void GamePlayManager::Rate() { ratepenal->setActive(false); }
+void GamePlayManager::Rate() {
+    ratepenal->setActive(false);
+}
 
-void GamePlayManager::Noo() { ratepenal->setActive(false); }
+void GamePlayManager::Noo() {
+    ratepenal->setActive(false);
+}
 
 void GamePlayManager::OpenURL(std::string URL) {
     if (!isWebAddress(URL)) {

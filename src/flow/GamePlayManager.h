@@ -19,7 +19,7 @@ namespace game {
 // into the scene's set-up, serves the pause, fail, completion and rating
 // panels, and is the only way out of the scene.
 class GamePlayManager : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::SceneObject> gameObj;
     engine::Ref<engine::SceneObject> player;
     engine::Ref<engine::SceneObject> gameplayPanel;
@@ -62,7 +62,7 @@ public:
 
     static void describe(engine::ClassBuilder<GamePlayManager>& c);
 
-private:
+  private:
     // Scene data may still call it by name.
     void PauseAds();
 

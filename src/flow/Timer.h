@@ -15,7 +15,7 @@ namespace game {
 // The level clock of the gameplay scene. Told from outside only through its
 // two static signals.
 class Timer : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::SceneObject> gameOverPanel;
     engine::Ref<engine::SceneObject> gamePlayPanel;
     engine::Ref<engine::SceneObject> loadpenal;
@@ -35,7 +35,7 @@ public:
 
     static void describe(engine::ClassBuilder<Timer>& c);
 
-private:
+  private:
     engine::Sequence TimeFunction();
     engine::Sequence LevelFailed();
 };
