@@ -141,3 +141,65 @@ TEST_F(LevelSetup, EveryPartIsRegisteredUnderItsOwnName) {
 
 }  // namespace
 }  // namespace flow_test
+
+namespace flow_test {
+namespace {
+
+// The references a scene file gives the controller and the clock reach them,
+// and a level played from such a scene is set up from them.
+TEST_F(LevelSetup, ReadsItsReferencesFromSceneData) {
+    const std::string scene = R"({"objects": [
+        {"id": "obj", "name": "GameObj", "active": false},
+        {"id": "panel", "name": "Panel"},
+        {"id": "fail", "name": "Fail", "active": false},
+        {"id": "city", "name": "City"},
+        {"id": "off", "name": "OffRoad"},
+        {"id": "cam", "name": "Camera"},
+        {"id": "e1", "name": "E1", "active": false},
+        {"id": "e2", "name": "E2", "active": false},
+        {"id": "e3", "name": "E3", "active": false},
+        {"id": "l1", "name": "L1", "position": [1, 2, 3]},
+        {"id": "l2", "name": "L2", "position": [4, 5, 6]},
+        {"id": "b0", "name": "B0", "tag": "Player", "active": false},
+        {"id": "b1", "name": "B1", "tag": "Player", "active": false},
+        {"id": "s1", "name": "S1", "position": [7, 0, 0]},
+        {"id": "s2", "name": "S2", "position": [8, 0, 0]},
+        {"id": "music", "name": "Music", "components": [{"type": "AudioSource"}]},
+        {"id": "lp", "name": "LoadingPause"},
+        {"id": "pp", "name": "PausePanel", "active": false},
+        {"id": "rp", "name": "RatePanel", "active": false},
+        {"id": "sec", "name": "SecObj", "active": false},
+        {"id": "over", "name": "Over", "active": false},
+        {"id": "load", "name": "Load", "active": false},
+        {"id": "warn", "name": "Warn", "components": [{"type": "AudioSource"}]},
+        {"id": "txt", "name": "Txt", "components": [{"type": "Text"}]},
+        {"name": "Manager", "components": [{"type": "GamePlayManager",
+            "gameObj": "obj", "gameplayPanel": "panel", "failPanel": "fail", "city": "city", "offRoad": "off",
+            "mainCamera": "cam", "extra1": "e1", "extra2": "e2", "extra3": "e3", "levels": ["l1", "l2"],
+            "buses": ["b0", "b1"], "startposition": ["s1", "s2"], "skyboxOffroad": "test sky offroad",
+            "skyboxCity": "test sky city", "gamePlayMusic": "music", "Loadingpause": "lp", "pausepenal": "pp",
+            "ratepenal": "rp", "secobj": "sec"}]},
+        {"name": "Clock", "components": [{"type": "Timer", "gameOverPanel": "over", "gamePlayPanel": "panel",
+            "loadpenal": "load", "timeEndAudio": "warn", "Timetxt": "txt"}]}
+    ]})";
+    std::string error;
+    ASSERT_TRUE(tw.loadJson(scene, &error)) << error;
+    game::MenuManager::levelNumber = 2;
+    game::MenuManager::carSelected = 1;
+    tw.start();
+    tw.step();
+    engine::Scene& s = world().scene();
+    EXPECT_TRUE(s.find("GameObj")->activeSelf());
+    EXPECT_EQ(s.skybox, skyCity);
+    EXPECT_FALSE(s.find("L1")->activeSelf());
+    EXPECT_TRUE(s.find("L2")->activeSelf());
+    EXPECT_TRUE(s.find("B1")->activeSelf());
+    EXPECT_EQ(s.find("B1")->position(), engine::Vec3(8, 0, 0));
+    EXPECT_EQ(s.find("Camera")->position(), engine::Vec3(4, 5, 6));
+    EXPECT_TRUE(s.find("E1")->activeSelf());
+    tw.advance(0.25);
+    EXPECT_EQ(s.find("Txt")->getComponent<engine::Text>()->text, "03:20");
+}
+
+}  // namespace
+}  // namespace flow_test
