@@ -1,5 +1,8 @@
 #include "flow/GamePlayManager.h"
 
+#include <initializer_list>
+#include <string>
+
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Describe.h"
