@@ -26,8 +26,7 @@ class WebLinks {
     // named in an error line, when the file, the key or its address is unusable.
     static std::optional<std::string> address(engine::World& world, std::string_view key);
 
-    // Why the browser must not be given `address` (empty when it may): only
-    // http and https pages and the game's own pages shipped under assets/pages/.
+    // Why the browser opener would refuse `address` (empty when it accepts it).
     static std::string problem(std::string_view address, const std::string& assetFolder);
 
     static constexpr std::string_view kAssetPagePrefix = "asset:pages/";

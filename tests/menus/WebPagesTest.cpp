@@ -147,14 +147,14 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFileCase{"not_json", "{\"rateUs\": ", "not valid JSON"},
         BrokenFileCase{"not_an_object", "[\"https://store.example/rate\"]", "must be a JSON object"},
         BrokenFileCase{"not_a_string", R"({"rateUs": 42})", "must be a string"},
-        BrokenFileCase{"empty_address", R"({"rateUs": ""})", "only http, https"},
-        BrokenFileCase{"file_scheme", R"({"rateUs": "file:///etc/passwd"})", "only http, https"},
-        BrokenFileCase{"script", R"x({"rateUs": "javascript:alert(1)"})x", "only http, https"},
+        BrokenFileCase{"empty_address", R"({"rateUs": ""})", "only http:// and https://"},
+        BrokenFileCase{"file_scheme", R"({"rateUs": "file:///etc/passwd"})", "only http:// and https://"},
+        BrokenFileCase{"script", R"x({"rateUs": "javascript:alert(1)"})x", "only http:// and https://"},
         BrokenFileCase{"shell_text", R"({"rateUs": "https://x.example/; rm -rf ~"})", "space"},
-        BrokenFileCase{"option_like", R"({"rateUs": "--new-window"})", "only http, https"},
+        BrokenFileCase{"option_like", R"({"rateUs": "--new-window"})", "only http:// and https://"},
         BrokenFileCase{"no_host", R"({"rateUs": "https://"})", "no host"},
-        BrokenFileCase{"page_outside", R"({"rateUs": "asset:pages/../links.json"})", "plain file name"},
-        BrokenFileCase{"page_missing", R"({"rateUs": "asset:pages/nothere.html"})", "does not exist"}),
+        BrokenFileCase{"page_outside", R"({"rateUs": "asset:pages/../links.json"})", "outside the game's pages folder"},
+        BrokenFileCase{"page_missing", R"({"rateUs": "asset:pages/nothere.html"})", "there is no such page"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 struct AddressCase {

@@ -82,8 +82,11 @@ void World::frame(double realSeconds) {
     input_.beginFrame();
     scheduler_.beginFrame();
 
-    // 2. Frame time.
     const double real = std::fmin(std::fmax(realSeconds, 0.0), kMaxFrameSeconds);
+    if (services_.ads) services_.ads->tick(real);
+    services_.browser->tick();
+
+    // 2. Frame time.
     realNs_ += toNs(real);
     const std::int64_t dtNs = toNs(real * static_cast<double>(timeScale_));
     nowNs_ += dtNs;

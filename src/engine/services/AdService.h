@@ -23,6 +23,8 @@ class AdService {
     virtual void showBanner(AdPosition position) = 0;
     virtual void showMediumBanner(AdPosition position) = 0;
     virtual void hideMediumBanner() = 0;
+    // Called once a frame with the frame's real time.
+    virtual void tick(double /*realSeconds*/) {}
 };
 
 }  // namespace engine

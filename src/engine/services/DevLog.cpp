@@ -1,6 +1,9 @@
 #include "engine/services/DevLog.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 
 namespace engine {
 
@@ -27,8 +30,42 @@ void DevLog::error(std::string_view line) {
 
 bool DevLog::openFile(const std::string& path) {
     if (file_) std::fclose(file_);
-    file_ = std::fopen(path.c_str(), "a");
+    // Close-on-exec: programs the game starts (the browser opener) must not inherit the log.
+    file_ = std::fopen(path.c_str(), "ae");
     return file_ != nullptr;
+}
+
+bool DevLog::openFileIn(const std::filesystem::path& folder) {
+    if (folder.empty()) {
+        error("no folder for the log file: neither XDG_DATA_HOME nor HOME names an absolute folder");
+        return false;
+    }
+    const std::filesystem::path path = folder / "dev.log";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        error("cannot create the log folder '" + folder.string() + "': " + ec.message());
+        return false;
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kRotateBytes) {
+        std::filesystem::path old = path;
+        old += ".old";
+        std::filesystem::rename(path, old, ec);
+        if (ec) warning("cannot rename the full log file '" + path.string() + "': " + ec.message());
+    }
+    if (!openFile(path.string())) {
+        error("cannot open the log file '" + path.string() + "': " + std::strerror(errno));
+        return false;
+    }
+    // Marks where this run starts in a file shared by every run.
+    const std::time_t now = std::time(nullptr);
+    char stamp[32] = "";
+    std::tm utc{};
+    if (gmtime_r(&now, &utc)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    std::fprintf(file_, "--- run started %s\n", stamp);
+    std::fflush(file_);
+    return true;
 }
 
 bool DevLog::contains(std::string_view line) const {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,11 @@ class DevLog {
     void error(std::string_view line);
 
     bool openFile(const std::string& path);
+    // The real game's log file: "dev.log" in the data folder, created with the
+    // folder when missing. A log grown past kRotateBytes is first renamed to
+    // "dev.log.old". A failure is written to the log, naming the file.
+    bool openFileIn(const std::filesystem::path& folder);
+    static constexpr std::uintmax_t kRotateBytes = 1 << 20;
     void setEcho(bool echo) { echo_ = echo; }
 
     const std::deque<std::string>& lines() const { return lines_; }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+template <class T>
+class ClassBuilder;
+}
+
+namespace game {
+
+// Attached in the free-drive levels but has no work of its own.
+class faila : public engine::Behaviour {
+  public:
+    static void describe(engine::ClassBuilder<faila>& c);
+};
+
+}  // namespace game

@@ -1,0 +1,64 @@
+#include "engine/services/DevLog.h"
+
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
+
+namespace {
+using testing_support::readText;
+using testing_support::TempFolder;
+using testing_support::writeText;
+
+TEST(DevLogFile, OpensInTheDataFolderAndAppendsAcrossRuns) {
+    TempFolder temp;
+    const auto folder = temp / "deep" / "busgame";
+    {
+        engine::DevLog log;
+        ASSERT_TRUE(log.openFileIn(folder));
+        log.write("restart");
+    }
+    {
+        engine::DevLog log;
+        ASSERT_TRUE(log.openFileIn(folder));
+        log.error("second run");
+    }
+    const std::string text = readText(folder / "dev.log");
+    const auto first = text.find("--- run started ");
+    const auto restart = text.find("\nrestart\n");
+    const auto second = text.find("--- run started ", first + 1);
+    const auto error = text.find("\nerror: second run\n");
+    EXPECT_EQ(first, 0u);
+    EXPECT_NE(restart, std::string::npos);
+    EXPECT_NE(second, std::string::npos);
+    EXPECT_NE(error, std::string::npos);
+    EXPECT_LT(restart, second);
+    EXPECT_LT(second, error);
+}
+
+TEST(DevLogFile, AFullLogIsSetAsideAtStart) {
+    TempFolder temp;
+    const std::string full(engine::DevLog::kRotateBytes + 1, 'x');
+    writeText(temp / "dev.log", full);
+    engine::DevLog log;
+    ASSERT_TRUE(log.openFileIn(temp.path()));
+    log.write("fresh");
+    EXPECT_EQ(readText(temp / "dev.log.old"), full);
+    EXPECT_NE(readText(temp / "dev.log").find("\nfresh\n"), std::string::npos);
+    EXPECT_LT(readText(temp / "dev.log").size(), 100u);
+}
+
+TEST(DevLogFile, FailureToOpenIsLoggedWithTheFolder) {
+    TempFolder temp;
+    writeText(temp / "occupied", "");
+    const auto folder = temp / "occupied" / "busgame";
+    engine::DevLog log;
+    EXPECT_FALSE(log.openFileIn(folder));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.lines()[0].starts_with("error: cannot create the log folder '" + folder.string() + "'"));
+
+    engine::DevLog none;
+    EXPECT_FALSE(none.openFileIn({}));
+    EXPECT_TRUE(none.lines().at(0).starts_with("error: no folder for the log file"));
+}
+
+}  // namespace
