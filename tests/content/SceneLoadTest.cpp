@@ -76,9 +76,17 @@ std::vector<std::string> buildNames() {
 
 class EveryScene : public ::testing::TestWithParam<std::string> {};
 
+// What the screens before a scene have chosen when the player reaches it.
+void arriveAt(const std::string& scene) {
+    auto set = [](const char* field, int v) { engine::Registry::instance().findStatic(field)->set(v); };
+    if (scene == "First") set("LevelSelection.levelnumber", 1);
+    if (scene == "GamePlay_kestrow") set("MenuManager.levelNumber", 1);
+}
+
 TEST_P(EveryScene, LoadsAndRunsCleanly) {
     ContentWorld w;
     ASSERT_TRUE(w.buildListRead);
+    arriveAt(GetParam());
     ASSERT_TRUE(w.world().loadNow(GetParam())) << ::testing::PrintToString(w.problems());
     EXPECT_EQ(w.problems(), std::vector<std::string>{}) << "while loading";
     EXPECT_EQ(unsetReferences(w.world().scene()), std::vector<std::string>{});
@@ -98,7 +106,8 @@ TEST(BuildList, HoldsTheScenesTheGameLoads) {
         int index;
         const char* name;
     };
-    for (const Want& want : {Want{0, "MainMenu_kestrow"}, Want{1, "Garage"}, Want{2, "LevelList"}}) {
+    for (const Want& want :
+         {Want{0, "MainMenu_kestrow"}, Want{1, "Garage"}, Want{2, "LevelList"}, Want{3, "First"}}) {
         const engine::BuildEntry* e = b.byIndex(want.index);
         ASSERT_NE(e, nullptr) << want.index;
         EXPECT_EQ(e->name, want.name);

@@ -2,7 +2,7 @@
 
 import json
 
-from . import menus
+from . import menus, freedrive
 from .materials import MATERIALS
 
 # Build index, scene name, aliases, file, maker.
@@ -10,6 +10,7 @@ SCENES = [
     (0, "MainMenu_kestrow", ["MainMenu"], "MainMenu_kestrow.json", menus.bus_menu),
     (1, "Garage", [], "Garage.json", menus.garage),
     (2, "LevelList", [], "LevelList.json", menus.level_list),
+    (3, "First", [], "First.json", freedrive.first),
     (5, "GamePlay_kestrowfree", [], "GamePlay_kestrowfree.json", menus.free_menu),
 ]
 
@@ -28,5 +29,7 @@ def outputs():
         entry["file"] = file
         build.append(entry)
         files["assets/scenes/" + file] = dumps(make())
+    for name, data in freedrive.prefabs().items():
+        files["assets/prefabs/" + name + ".json"] = dumps(data)
     files["assets/scenes/build.json"] = dumps({"scenes": build})
     return files
