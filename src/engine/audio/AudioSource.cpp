@@ -37,7 +37,9 @@ void AudioSource::describe(ClassBuilder<AudioSource>& c) {
     c.field("clip", &AudioSource::clip)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("loop", &AudioSource::loop)
-        .field("volume", &AudioSource::volume);
+        .field("volume", &AudioSource::volume)
+        .op("play", &AudioSource::play)
+        .op("stop", &AudioSource::stop);
 }
 REGISTER_CLASS(AudioSource)
 

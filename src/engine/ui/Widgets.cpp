@@ -12,7 +12,7 @@ static void describeWidget(ClassBuilder<T>& c) {
 
 void Text::describe(ClassBuilder<Text>& c) {
     describeWidget(c);
-    c.field("text", &Text::text).field("fontSize", &Text::fontSize);
+    c.field("text", &Text::text).field("fontSize", &Text::fontSize).op("setText", &Text::setText);
 }
 REGISTER_CLASS(Text)
 

@@ -4,6 +4,7 @@
 // size in canvas pixels (x right, y down), relative to the nearest ancestor
 // widget's centre, or to the canvas's top-left corner at the root.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -27,6 +28,7 @@ class Text : public Widget {
   public:
     std::string text;
     float fontSize = 28.0f;
+    void setText(std::string value) { text = std::move(value); }
     static void describe(ClassBuilder<Text>& c);
 };
 

@@ -1,0 +1,43 @@
+#include "engine/tools/HeadlessServices.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/services/GameServices.h"
+
+namespace tools {
+namespace {
+
+// There is no one to show a page to in a headless run; the request is logged
+// so that a scenario can check which page a button asked for.
+class HeadlessBrowser : public engine::Browser {
+  public:
+    explicit HeadlessBrowser(engine::DevLog& log) : log_(log) {}
+    bool open(std::string_view address) override {
+        log_.write("headless run, not opening " + std::string(address));
+        return false;
+    }
+
+  private:
+    engine::DevLog& log_;
+};
+
+}  // namespace
+
+engine::Services makeHeadlessServices(const HeadlessOptions& options) {
+    // Saves and the development log live where the desktop game keeps them (ctest
+    // points XDG_DATA_HOME at a folder of its own); the log also goes to stderr,
+    // so that a failing scenario shows what the game said.
+    engine::Services s = engine::makeGameServices(headlessAssetDir(options), true);
+    s.browser = std::make_unique<HeadlessBrowser>(*s.log);
+    return s;
+}
+
+std::string headlessAssetDir(const HeadlessOptions& options) {
+    if (!options.assetDir.empty()) return options.assetDir;
+    const char* env = std::getenv("BUSGAME_ASSETS");
+    if (env && *env) return env;
+    return BUSGAME_ASSET_DIR;
+}
+
+}  // namespace tools

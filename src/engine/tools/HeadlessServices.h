@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/World.h"
+
+namespace tools {
+
+// What `busgame --headless` was asked to do.
+struct HeadlessOptions {
+    std::string assetDir;      // empty: BUSGAME_ASSETS, else the folder compiled in
+    std::string scenarioFile;  // empty: no scenario
+    std::string startScene;    // name, alias or build index; empty: build index 0
+    std::int64_t frames = 0;   // run after start-up, before the scenario
+    bool dump = false;
+    bool help = false;
+};
+
+// Every service of a headless run is chosen here and nowhere else, so that the
+// saved-progress store and the advertising service each plug in at one place.
+engine::Services makeHeadlessServices(const HeadlessOptions& options);
+
+// The asset folder the options name, or the environment, or the build's own.
+std::string headlessAssetDir(const HeadlessOptions& options);
+
+}  // namespace tools
