@@ -88,6 +88,10 @@ struct Rig {
     std::int64_t startFrame = 0;
 
     explicit Rig(Options o) : options(o) {
+        // The test program links only the game classes it names, so the
+        // registry cannot reset the statics of the others.
+        game::Timer::GameOverChecker = 0;
+        game::Timer::stop = false;
         game::MenuManager::levelNumber = o.level;
         game::MenuManager::carSelected = o.car;
         auto& assets = tw.world().assets();
