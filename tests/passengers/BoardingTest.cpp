@@ -228,15 +228,16 @@ TEST_P(Announcement, PlaysTheStationsClip) {
     EXPECT_EQ(voices, std::vector<std::string>{"voice station_" + std::to_string(c.index)});
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, Announcement,
-                         ::testing::Values(AnnouncementCase{1, "Pickup", 0}, AnnouncementCase{15, "Pick_2", 13},
-                                           AnnouncementCase{14, "Pick_2", 14}, AnnouncementCase{18, "Pick_3", 15},
-                                           AnnouncementCase{10, "Pick_3", 11}, AnnouncementCase{2, "Drop", 4},
-                                           AnnouncementCase{16, "Drop", 12}, AnnouncementCase{20, "Drop_3", 14},
-                                           AnnouncementCase{5, "Drop_2", 8}, AnnouncementCase{17, "Drop_2", 12},
-                                           AnnouncementCase{14, "Drop_3", 18}, AnnouncementCase{15, "Pickup", 14},
-                                           AnnouncementCase{20, "Pickup", 19}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.level) + info.param.zone; });
+INSTANTIATE_TEST_SUITE_P(
+    Examples, Announcement,
+    ::testing::Values(AnnouncementCase{1, "Pickup", 0}, AnnouncementCase{15, "Pick_2", 13},
+                      AnnouncementCase{14, "Pick_2", 14}, AnnouncementCase{18, "Pick_3", 15},
+                      AnnouncementCase{10, "Pick_3", 11}, AnnouncementCase{2, "Drop", 4},
+                      AnnouncementCase{16, "Drop", 12}, AnnouncementCase{20, "Drop_3", 14},
+                      AnnouncementCase{5, "Drop_2", 8}, AnnouncementCase{17, "Drop_2", 12},
+                      AnnouncementCase{14, "Drop_3", 18}, AnnouncementCase{15, "Pickup", 14},
+                      AnnouncementCase{20, "Pickup", 19}),
+    [](const auto& info) { return "Level" + std::to_string(info.param.level) + info.param.zone; });
 
 // The music switch decides whether a station gives the music back.
 struct MusicCase {
@@ -266,13 +267,12 @@ TEST_P(MusicAfterStation, ComesBackOnlyWhileTheSwitchIsOn) {
     EXPECT_EQ(music, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stations, MusicAfterStation,
-                         ::testing::Values(MusicCase{"Pickup", true}, MusicCase{"Pickup", false},
-                                           MusicCase{"Pick_2", true}, MusicCase{"Pick_2", false},
-                                           MusicCase{"Pick_3", true}, MusicCase{"Pick_3", false},
-                                           MusicCase{"Drop", true}, MusicCase{"Drop", false},
-                                           MusicCase{"Drop_2", true}, MusicCase{"Drop_2", false},
-                                           MusicCase{"Drop_3", true}, MusicCase{"Drop_3", false}),
-                         [](const auto& info) { return info.param.zone + (info.param.sound ? "On" : "Off"); });
+INSTANTIATE_TEST_SUITE_P(
+    Stations, MusicAfterStation,
+    ::testing::Values(MusicCase{"Pickup", true}, MusicCase{"Pickup", false}, MusicCase{"Pick_2", true},
+                      MusicCase{"Pick_2", false}, MusicCase{"Pick_3", true}, MusicCase{"Pick_3", false},
+                      MusicCase{"Drop", true}, MusicCase{"Drop", false}, MusicCase{"Drop_2", true},
+                      MusicCase{"Drop_2", false}, MusicCase{"Drop_3", true}, MusicCase{"Drop_3", false}),
+    [](const auto& info) { return info.param.zone + (info.param.sound ? "On" : "Off"); });
 
 }  // namespace

@@ -191,7 +191,8 @@ struct Rig {
         anchor2->setPosition({-4.0f, 6.0f, 2.0f});
         anchor2->setEulerAngles({20.0f, 200.0f, 0.0f});
 
-        for (const char* tag : {"Pickup", "Pick_2", "Pick_3", "Drop", "Drop_2", "Drop_3", "FinalDrop", "Final"}) {
+        for (const char* tag :
+             {"Pickup", "Pick_2", "Pick_3", "Drop", "Drop_2", "Drop_3", "FinalDrop", "Final"}) {
             SceneObject& z = tw.make(std::string("Zone_") + tag);
             z.setTag(tag);
             tw.add<engine::BoxCollider>(z).isTrigger = true;
@@ -214,7 +215,8 @@ struct Rig {
         pc->doorOpenSound = doorSound;
         pc->thanxSound = voice;
         pc->gameplaySound = music;
-        for (int i = 0; i < o.stations; ++i) pc->stationNames.push_back(assets.clip("station_" + std::to_string(i)));
+        for (int i = 0; i < o.stations; ++i)
+            pc->stationNames.push_back(assets.clip("station_" + std::to_string(i)));
     }
 
     // Starts the scene and runs the first frame, in which the controller starts.
@@ -245,8 +247,12 @@ struct Rig {
         engine::dispatchTrigger(engine::TriggerEvent::Enter, *bc, *tc);
     }
 
-    engine::Animator& walkerAnimator(int slot) { return *walkers[static_cast<std::size_t>(slot)]->getComponent<engine::Animator>(); }
-    engine::PathMover& walkerMover(int slot) { return *walkers[static_cast<std::size_t>(slot)]->getComponent<engine::PathMover>(); }
+    engine::Animator& walkerAnimator(int slot) {
+        return *walkers[static_cast<std::size_t>(slot)]->getComponent<engine::Animator>();
+    }
+    engine::PathMover& walkerMover(int slot) {
+        return *walkers[static_cast<std::size_t>(slot)]->getComponent<engine::PathMover>();
+    }
 
     std::string slotsWhere(const std::function<bool(int)>& pred) {
         std::string out;
@@ -258,7 +264,8 @@ struct Rig {
         return slotsWhere([&](int i) { return walkers[static_cast<std::size_t>(i)]->activeSelf(); });
     }
     std::string walking() {
-        return slotsWhere([&](int i) { return walkerAnimator(i).getBool("Walk") && walkerMover(i).approach; });
+        return slotsWhere(
+            [&](int i) { return walkerAnimator(i).getBool("Walk") && walkerMover(i).approach; });
     }
     std::string alighting() {
         return slotsWhere([&](int i) {
@@ -296,7 +303,7 @@ struct Rig {
 // frame offset and "what=value" (or a sound: "door sound", "music on",
 // "music off", "voice <clip>").
 class Timeline {
-public:
+  public:
     using Event = std::pair<long long, std::string>;
 
     explicit Timeline(Rig& rig) : rig_(rig) {
@@ -310,9 +317,12 @@ public:
             {"alighting", [&] { return rig_.alighting(); }},
             {"gameplay panel", [&] { return std::string(rig_.gameplayPanel->activeSelf() ? "on" : "off"); }},
             {"complete panel", [&] { return std::string(rig_.completePanel->activeSelf() ? "on" : "off"); }},
-            {"volume", [&] { return std::to_string(static_cast<int>(rig_.tw.world().listenerVolume() * 100)); }},
-            {"clock", [&] {
-                 return std::to_string(game::Timer::GameOverChecker) + (game::Timer::stop ? " stopped" : " running");
+            {"volume",
+             [&] { return std::to_string(static_cast<int>(rig_.tw.world().listenerVolume() * 100)); }},
+            {"clock",
+             [&] {
+                 return std::to_string(game::Timer::GameOverChecker) +
+                        (game::Timer::stop ? " stopped" : " running");
              }},
         };
         for (auto& [name, probe] : probes_) last_[name] = probe();
@@ -356,7 +366,7 @@ public:
         return out;
     }
 
-private:
+  private:
     Rig& rig_;
     std::vector<std::pair<std::string, std::function<std::string()>>> probes_;
     std::map<std::string, std::string> last_;
@@ -366,7 +376,9 @@ private:
 };
 
 // Seconds from the reference frame, plus whole frames, as a frame offset.
-inline long long at(double seconds, int extraFrames = 0) { return std::llround(seconds * 60.0) + extraFrames; }
+inline long long at(double seconds, int extraFrames = 0) {
+    return std::llround(seconds * 60.0) + extraFrames;
+}
 
 inline std::vector<Timeline::Event> sorted(std::vector<Timeline::Event> v) {
     std::sort(v.begin(), v.end());

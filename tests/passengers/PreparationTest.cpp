@@ -83,7 +83,8 @@ TEST_P(PassengerPlanTest, PreparesAndBoardsTheLevelsGroups) {
     r.tw.advance(0.7);
     EXPECT_EQ(walking(), join({row.first, row.second})) << "second pick-up";
     r.tw.advance(20.0 + 1.0 / 60.0);
-    EXPECT_EQ(shown(), join({row.first, row.second, row.third})) << "third group shown after the second pick-up";
+    EXPECT_EQ(shown(), join({row.first, row.second, row.third}))
+        << "third group shown after the second pick-up";
     r.tw.advance(2.0);
 
     r.enter("Pick_3");

@@ -11,7 +11,7 @@ namespace {
 // Writes to a journal when its object becomes active or inactive, with what
 // `state` says about the world at that moment.
 class Probe : public engine::Behaviour {
-public:
+  public:
     std::vector<std::string>* journal = nullptr;
     std::function<std::string()> state;
     void onEnable() override {
@@ -25,8 +25,9 @@ public:
 struct ProbedRig : Rig {
     std::vector<std::string> journal;
     explicit ProbedRig(Options o) : Rig(o) {
-        for (SceneObject* o2 : {zones["Pickup"], zones["Pick_2"], zones["Pick_3"], zones["Drop"], zones["Drop_2"],
-                                zones["Drop_3"], zones["FinalDrop"], zones["Final"], drop15, final15}) {
+        for (SceneObject* o2 :
+             {zones["Pickup"], zones["Pick_2"], zones["Pick_3"], zones["Drop"], zones["Drop_2"],
+              zones["Drop_3"], zones["FinalDrop"], zones["Final"], drop15, final15}) {
             auto& p = tw.add<Probe>(*o2);
             probes.push_back(&p);
             p.journal = &journal;
@@ -76,7 +77,8 @@ TEST_P(ZoneEntry, StartsItsSequenceAndSpendsTheZoneInTheirOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, ZoneEntry,
-    ::testing::Values(EntryCase{"Pickup", "bus held, seats shown", 2}, EntryCase{"Pick_2", "bus held, seats shown", 2},
+    ::testing::Values(EntryCase{"Pickup", "bus held, seats shown", 2},
+                      EntryCase{"Pick_2", "bus held, seats shown", 2},
                       EntryCase{"Pick_3", "bus held, seats shown", 2}, EntryCase{"Drop", "bus free", 2},
                       EntryCase{"Drop_2", "bus free", 2}, EntryCase{"Drop_3", "bus free", 2},
                       EntryCase{"FinalDrop", "bus held", 2}, EntryCase{"Final", "bus free", 1}),
@@ -105,7 +107,7 @@ TEST(ZoneEntry, LevelFifteensPickupActivatesDrop15ThenFinal15) {
     r.startPrepared();
     r.enter("Pickup");
     EXPECT_EQ(r.journal, (std::vector<std::string>{"Drop15 on, bus free", "Final15 on, bus free",
-                                                    "Zone_Pickup off, bus held, seats shown"}));
+                                                   "Zone_Pickup off, bus held, seats shown"}));
     EXPECT_TRUE(r.drop15->activeSelf());
     EXPECT_TRUE(r.final15->activeSelf());
 }
