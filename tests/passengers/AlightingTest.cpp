@@ -186,6 +186,10 @@ struct UnlockCase {
     int cityAfter, offroadAfter;  // -1: still absent
 };
 
+void PrintTo(const UnlockCase& c, std::ostream* os) {
+    *os << "level " << c.level << ", city " << c.city << ", off-road " << c.offroad;
+}
+
 class Unlocking : public ::testing::TestWithParam<UnlockCase> {};
 
 TEST_P(Unlocking, RaisesOnlyTheNextLevelOfTheSetPlayed) {

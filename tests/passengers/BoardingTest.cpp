@@ -21,6 +21,10 @@ struct BoardingCase {
     Events expected;  // from the zone entry
 };
 
+void PrintTo(const BoardingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BoardingTimeline : public ::testing::TestWithParam<BoardingCase> {};
 
 TEST_P(BoardingTimeline, FollowsTheStationTable) {
@@ -149,6 +153,10 @@ struct GroupCase {
     std::string shownAfter;  // newly shown by the station
 };
 
+void PrintTo(const GroupCase& c, std::ostream* os) {
+    *os << "level " << c.level << " " << c.zone;
+}
+
 class BoardingGroups : public ::testing::TestWithParam<GroupCase> {};
 
 TEST_P(BoardingGroups, WalkAndShowTheLevelsSlots) {
@@ -212,6 +220,10 @@ struct AnnouncementCase {
     int index;
 };
 
+void PrintTo(const AnnouncementCase& c, std::ostream* os) {
+    *os << "level " << c.level << " " << c.zone;
+}
+
 class Announcement : public ::testing::TestWithParam<AnnouncementCase> {};
 
 TEST_P(Announcement, PlaysTheStationsClip) {
@@ -244,6 +256,10 @@ struct MusicCase {
     std::string zone;
     bool sound;
 };
+
+void PrintTo(const MusicCase& c, std::ostream* os) {
+    *os << c.zone << (c.sound ? ", music on" : ", music off");
+}
 
 class MusicAfterStation : public ::testing::TestWithParam<MusicCase> {};
 

@@ -121,7 +121,8 @@ TEST(CameraAnchors, AreLookedUpAfreshAtEveryCut) {
     spare.setActive(true);
     frames = film(r, "Pick_2", 12.0);
     EXPECT_EQ(frames[0].position, engine::Vec3(-7.0f, 2.0f, -7.0f)) << "moved between stations";
-    EXPECT_EQ(frames[static_cast<std::size_t>(at(10.0))].position, spare.position()) << "replaced between stations";
+    EXPECT_EQ(frames[static_cast<std::size_t>(at(10.0))].position, spare.position())
+        << "replaced between stations";
 }
 
 TEST(CameraAnchors, TheFirstActiveInSceneOrderWins) {
@@ -151,7 +152,7 @@ TEST(CameraCuts, OverlappingCutsEachMoveTheOneStationCamera) {
         const CameraFrame& k = frames[static_cast<std::size_t>(f)];
         ASSERT_EQ(k.drivingActive, f >= at(6.5)) << "frame " << f;
         const SceneObject& shown = f < at(3.0) ? *r.anchor1 : *r.anchor2;  // the drop cut's CamPos_2 at 3 s,
-        ASSERT_TRUE(showsPose(k, shown)) << "frame " << f;                // the pick-up's at 5 s
+        ASSERT_TRUE(showsPose(k, shown)) << "frame " << f;                 // the pick-up's at 5 s
     }
 }
 

@@ -47,6 +47,10 @@ const std::vector<PlanRow> kPlan = {
     {20, 9, {0, 1, 2}, {3, 4, 5}, {6, 7, 8}},
 };
 
+void PrintTo(const PlanRow& r, std::ostream* os) {
+    *os << "level " << r.level;
+}
+
 class PassengerPlanTest : public ::testing::TestWithParam<PlanRow> {};
 
 // Every level boards its three groups at the three pick-up stations; one

@@ -89,12 +89,14 @@ TEST_P(Strangers, ChangeNothing) {
     EXPECT_EQ(t.shownFigures(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Others, Strangers,
-    ::testing::Values(Stranger{"Bus", "Player"}, Stranger{"Car3", "Traffic"}, Stranger{"Passenger", "Passenger_1"},
-                      Stranger{"civilian_father", "Untagged"}, Stranger{"Civilian_Father ", "Untagged"},
-                      Stranger{"Civilian_Fathe", "Untagged"}, Stranger{"Model_Boy2", "Untagged"},
-                      Stranger{"", "Untagged"}, Stranger{"Passenger_1", "Civilian_Father"}));
+INSTANTIATE_TEST_SUITE_P(Others, Strangers,
+                         ::testing::Values(Stranger{"Bus", "Player"}, Stranger{"Car3", "Traffic"},
+                                           Stranger{"Passenger", "Passenger_1"},
+                                           Stranger{"civilian_father", "Untagged"},
+                                           Stranger{"Civilian_Father ", "Untagged"},
+                                           Stranger{"Civilian_Fathe", "Untagged"},
+                                           Stranger{"Model_Boy2", "Untagged"}, Stranger{"", "Untagged"},
+                                           Stranger{"Passenger_1", "Civilian_Father"}));
 
 TEST(SeatTrigger, WorksOncePerActivation) {
     Triggers t;

@@ -55,6 +55,10 @@ struct EntryCase {
     int sequencesStarted;            // the station's sequence and its camera cut, if any
 };
 
+void PrintTo(const EntryCase& c, std::ostream* os) {
+    *os << c.tag;
+}
+
 class ZoneEntry : public ::testing::TestWithParam<EntryCase> {};
 
 // "Pickup", "Pick_2", "Pick_3" and "FinalDrop" run their first step while the
