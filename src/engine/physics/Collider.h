@@ -13,7 +13,7 @@ class Rigidbody;
 // Several may sit on one object. A trigger reports overlaps instead of
 // colliding. A body on the object or an ancestor owns it (the nearest one).
 class BoxCollider : public Component {
-public:
+  public:
     Vec3 center{0.0f};
     Vec3 size{1.0f};
     bool isTrigger = false;

@@ -12,11 +12,11 @@ class SceneObject;
 // Keeps its object behind and above a target vehicle, looking at it.
 // Runs after the frame's updates.
 class FollowCamera : public Component {
-public:
+  public:
     Ref<SceneObject> target;
-    float distance = 8.0f;  // behind the target, in scene units
-    float height = 4.0f;    // above the target
-    float smoothing = 6.0f; // approach rate per second; 0 snaps
+    float distance = 8.0f;   // behind the target, in scene units
+    float height = 4.0f;     // above the target
+    float smoothing = 6.0f;  // approach rate per second; 0 snaps
 
     bool wantsLateUpdate() const override { return true; }
     void lateUpdate() override;

@@ -18,7 +18,9 @@ std::vector<Vec3> Path::waypoints() const {
     return out;
 }
 
-void Path::describe(ClassBuilder<Path>& c) { c.field("points", &Path::points); }
+void Path::describe(ClassBuilder<Path>& c) {
+    c.field("points", &Path::points);
+}
 REGISTER_CLASS(Path)
 
 void PathMover::startMoving() {

@@ -15,7 +15,7 @@ class SceneObject;
 // An editor-made path: the world positions of its object's children, in
 // order, or its own list of local points when it has no children.
 class Path : public Component {
-public:
+  public:
     std::vector<Vec3> points;  // local to the path's object; used when it has no children
 
     std::vector<Vec3> waypoints() const;  // world positions
@@ -27,7 +27,7 @@ enum class LoopMode : int { Once = 0, Loop = 1, PingPong = 2 };
 // Moves its object along a path at `speed` units per scaled second, facing the
 // direction of travel. A kinematic body on the object moves with it.
 class PathMover : public Component {
-public:
+  public:
     Ref<Path> path;
     float speed = 5.0f;
     bool approach = false;  // start moving first travels to the first point instead of jumping there
@@ -47,7 +47,7 @@ public:
     void onStart() override;
     void update() override;
 
-private:
+  private:
     void face(const Vec3& direction);
     std::vector<Vec3> route_;
     int target_ = 0;  // index into route_ of the point being approached

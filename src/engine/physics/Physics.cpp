@@ -7,7 +7,9 @@
 
 namespace engine {
 
-Rigidbody* BoxCollider::attachedBody() const { return object().getComponentInParent<Rigidbody>(); }
+Rigidbody* BoxCollider::attachedBody() const {
+    return object().getComponentInParent<Rigidbody>();
+}
 
 void BoxCollider::onEnable() {
     if (auto* p = world().physics()) p->attach(*this);
@@ -17,7 +19,9 @@ void BoxCollider::onDisable() {
 }
 
 void BoxCollider::describe(ClassBuilder<BoxCollider>& c) {
-    c.field("center", &BoxCollider::center).field("size", &BoxCollider::size).field("isTrigger", &BoxCollider::isTrigger);
+    c.field("center", &BoxCollider::center)
+        .field("size", &BoxCollider::size)
+        .field("isTrigger", &BoxCollider::isTrigger);
 }
 REGISTER_CLASS(BoxCollider)
 
@@ -38,7 +42,9 @@ void Rigidbody::onDisable() {
 }
 
 void Rigidbody::describe(ClassBuilder<Rigidbody>& c) {
-    c.field("mass", &Rigidbody::mass).field("useGravity", &Rigidbody::useGravity).field("isKinematic", &Rigidbody::kinematic_);
+    c.field("mass", &Rigidbody::mass)
+        .field("useGravity", &Rigidbody::useGravity)
+        .field("isKinematic", &Rigidbody::kinematic_);
 }
 REGISTER_CLASS(Rigidbody)
 
@@ -50,9 +56,15 @@ void deliver(SceneObject& o, TriggerEvent event, BoxCollider& other) {
     for (std::size_t i = 0; i < o.components().size(); ++i) {
         Component& c = *o.components()[i];
         switch (event) {
-            case TriggerEvent::Enter: o.world().guarded(c, "onTriggerEnter", [&] { c.onTriggerEnter(other); }); break;
-            case TriggerEvent::Stay: o.world().guarded(c, "onTriggerStay", [&] { c.onTriggerStay(other); }); break;
-            case TriggerEvent::Exit: o.world().guarded(c, "onTriggerExit", [&] { c.onTriggerExit(other); }); break;
+            case TriggerEvent::Enter:
+                o.world().guarded(c, "onTriggerEnter", [&] { c.onTriggerEnter(other); });
+                break;
+            case TriggerEvent::Stay:
+                o.world().guarded(c, "onTriggerStay", [&] { c.onTriggerStay(other); });
+                break;
+            case TriggerEvent::Exit:
+                o.world().guarded(c, "onTriggerExit", [&] { c.onTriggerExit(other); });
+                break;
         }
     }
 }

@@ -11,7 +11,7 @@ class ClassBuilder;
 // A simulated body. Kinematic: held in place and moved only by its transform
 // (path movers, the game); switching to kinematic zeroes its velocities.
 class Rigidbody : public Component {
-public:
+  public:
     float mass = 1.0f;
     bool useGravity = true;
 
@@ -25,7 +25,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     bool kinematic_ = false;
 };
 
