@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PathMover.h"
 #include "engine/scene/Describe.h"
+#include "engine/scene/Registry.h"
 
 namespace game {
 
@@ -21,12 +22,30 @@ void NewTraffic::go() const {
     mover().changeSpeed(5.0f);
 }
 
-// Collected afresh every time, so wheels shown or hidden since the last stop count.
+// Collected afresh every time, so wheels shown or hidden since the last stop
+// count. A car held by another starts once per physics step, so this walks the
+// wheels once and allocates nothing after the first time.
 void NewTraffic::setWheels(bool spinning) {
     tyres.items().clear();
-    for (RotateTyre* t : object().getComponentsInChildren<RotateTyre>(false)) tyres.push_back(t);
-    for (const engine::Ref<RotateTyre>& t : tyres)
-        t->object().getComponent<RotateTyre>()->setEnabled(spinning);
+    gatherWheels(object(), spinning);
+}
+
+void NewTraffic::gatherWheels(engine::SceneObject& o, bool spinning) {
+    // RotateTyre is final, so its registry entry identifies it exactly; a
+    // dynamic_cast would compare type names for every component on the way.
+    static const engine::ClassInfo* const spinnerClass =
+        engine::Registry::instance().find(std::type_index(typeid(RotateTyre)));
+    RotateTyre* ownSpinner = nullptr;  // the one getComponent would find on this object
+    for (const auto& c : o.components()) {
+        if (spinnerClass && c->classInfo() == spinnerClass) {
+            auto* t = static_cast<RotateTyre*>(c.get());
+            tyres.push_back(t);
+            if (!ownSpinner) ownSpinner = t;
+        }
+    }
+    if (ownSpinner) ownSpinner->setEnabled(spinning);
+    for (engine::SceneObject* child : o.children())
+        if (child->activeInHierarchy()) gatherWheels(*child, spinning);
 }
 
 void NewTraffic::onTriggerEnter(engine::BoxCollider& other) {

@@ -33,6 +33,7 @@ class NewTraffic : public engine::Behaviour {
     void halt() const;
     void go() const;
     void setWheels(bool spinning);
+    void gatherWheels(engine::SceneObject& o, bool spinning);
 };
 
 }  // namespace game

@@ -10,7 +10,7 @@ class ClassBuilder;
 namespace game {
 
 // Spins a traffic vehicle's wheel while enabled.
-class RotateTyre : public engine::Behaviour {
+class RotateTyre final : public engine::Behaviour {
   public:
     void update() override;
 
