@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Behaviour.h"
+#include "traffic/RotateTyre.h"
+
+namespace engine {
+template <class T>
+class ClassBuilder;
+class PathMover;
+}  // namespace engine
+
+namespace game {
+
+// A traffic vehicle's detection zone: the vehicle stops while the bus or
+// another traffic vehicle is in front of it and drives on after a fixed wait.
+class NewTraffic : public engine::Behaviour {
+  public:
+    engine::Ref<engine::AudioSource> hornSound;
+    engine::Array<engine::Ref<RotateTyre>> tyres;
+
+    void onTriggerEnter(engine::BoxCollider& other) override;
+    void onTriggerStay(engine::BoxCollider& other) override;
+    void onTriggerExit(engine::BoxCollider& other) override;
+
+    engine::Sequence waittoStartVehicle();
+    engine::Sequence waittoStartVehicle2();
+
+    static void describe(engine::ClassBuilder<NewTraffic>& c);
+
+  private:
+    engine::PathMover& mover() const;
+    void halt() const;
+    void go() const;
+    void setWheels(bool spinning);
+    void gatherWheels(engine::SceneObject& o, bool spinning);
+};
+
+}  // namespace game
