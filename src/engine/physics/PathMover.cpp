@@ -1,6 +1,7 @@
 #include "engine/physics/PathMover.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -45,6 +46,38 @@ void PathMover::startMoving() {
         object().setPosition(route_[0]);
         target_ = route_.size() > 1 ? 1 : 0;
         if (route_.size() > 1) face(route_[1] - route_[0]);
+        if (startDistance > 0.0f) placeAlong(startDistance);
+    }
+}
+
+void PathMover::placeAlong(float distance) {
+    const int last = static_cast<int>(route_.size()) - 1;
+    const bool looped = loopMode == LoopMode::Loop;
+    const int legs = looped ? last + 1 : last;
+    if (last < 1) return;
+    float total = 0.0f;
+    for (int i = 0; i < legs; ++i)
+        total += glm::length(route_[static_cast<std::size_t>((i + 1) % (last + 1))] -
+                             route_[static_cast<std::size_t>(i)]);
+    if (total <= 0.0f) return;
+    if (looped) distance = std::fmod(distance, total);
+    for (int i = 0; i < legs; ++i) {
+        const Vec3 a = route_[static_cast<std::size_t>(i)];
+        const int next = (i + 1) % (last + 1);
+        const Vec3 b = route_[static_cast<std::size_t>(next)];
+        const float leg = glm::length(b - a);
+        if (distance < leg || i == legs - 1) {
+            const float t = leg > 0.0f ? std::min(distance / leg, 1.0f) : 1.0f;
+            object().setPosition(a + (b - a) * t);
+            face(b - a);
+            target_ = next;
+            if (!looped && t >= 1.0f) {
+                moving_ = false;
+                finished_ = true;
+            }
+            return;
+        }
+        distance -= leg;
     }
 }
 
@@ -105,6 +138,7 @@ void PathMover::describe(ClassBuilder<PathMover>& c) {
         .field("reverse", &PathMover::reverse)
         .field("loopMode", &PathMover::loopMode)
         .field("moveOnStart", &PathMover::moveOnStart)
+        .field("startDistance", &PathMover::startDistance)
         .op("startMoving", &PathMover::startMoving)
         .op("changeSpeed", &PathMover::changeSpeed);
 }

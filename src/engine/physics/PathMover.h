@@ -34,6 +34,10 @@ class PathMover : public Component {
     bool reverse = false;   // follow the path from its last point to its first
     LoopMode loopMode = LoopMode::Once;
     bool moveOnStart = false;
+    // Where a start without approach places the object: this many units along
+    // the path from its first point (wrapping round a looped path), so that
+    // several movers can share one path without starting on top of each other.
+    float startDistance = 0.0f;
 
     // (Re)starts from the beginning of the path (its end when reversed).
     void startMoving();
@@ -49,6 +53,7 @@ class PathMover : public Component {
 
   private:
     void face(const Vec3& direction);
+    void placeAlong(float distance);
     std::vector<Vec3> route_;
     int target_ = 0;  // index into route_ of the point being approached
     int step_ = 1;    // +1 or -1 through route_ (ping-pong turns it)
