@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/Describe.h"
@@ -9,6 +10,9 @@
 namespace engine {
 
 void FollowCamera::lateUpdate() {
+    if (!targetTag.empty() && (!target || !target->activeInHierarchy())) {
+        if (world().hasScene()) target = world().scene().findWithTag(targetTag);
+    }
     if (!target) return;
     const Vec3 focus = target->position();
     Vec3 back = -target->forward();
@@ -29,6 +33,7 @@ void FollowCamera::lateUpdate() {
 
 void FollowCamera::describe(ClassBuilder<FollowCamera>& c) {
     c.field("target", &FollowCamera::target)
+        .field("targetTag", &FollowCamera::targetTag)
         .field("distance", &FollowCamera::distance)
         .field("height", &FollowCamera::height)
         .field("smoothing", &FollowCamera::smoothing);
