@@ -2,7 +2,7 @@
 
 import json
 
-from . import menus, freedrive
+from . import menus, freedrive, gameplay
 from .materials import MATERIALS
 
 # Build index, scene name, aliases, file, maker.
@@ -11,6 +11,7 @@ SCENES = [
     (1, "Garage", [], "Garage.json", menus.garage),
     (2, "LevelList", [], "LevelList.json", menus.level_list),
     (3, "First", [], "First.json", freedrive.first),
+    (4, "GamePlay_kestrow", [], "GamePlay_kestrow.json", gameplay.gameplay),
     (5, "GamePlay_kestrowfree", [], "GamePlay_kestrowfree.json", menus.free_menu),
 ]
 
@@ -29,7 +30,7 @@ def outputs():
         entry["file"] = file
         build.append(entry)
         files["assets/scenes/" + file] = dumps(make())
-    for name, data in freedrive.prefabs().items():
+    for name, data in {**freedrive.prefabs(), **gameplay.prefabs()}.items():
         files["assets/prefabs/" + name + ".json"] = dumps(data)
     files["assets/scenes/build.json"] = dumps({"scenes": build})
     return files

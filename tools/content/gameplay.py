@@ -1,0 +1,583 @@
+"""The bus gameplay scene "GamePlay_kestrow" (build index 4) and its prefabs:
+six buses, seventeen passenger figures, traffic cars; twenty levels on a city
+street grid and an off-road track grid.
+
+Conventions: forward is +z, a vehicle's right is its local +x, traffic keeps to
+the right, so the curb (stations, passengers, doors) is on the bus's +x side.
+"""
+
+import math
+import random
+
+from .scene import obj, comp, mesh, collider, prefab, road, tree, ground, block, BOX, CYLINDER, SPHERE, PLANE
+from .ui import W, H, bind, panel, text, image, button
+from . import models
+from .materials import BUS_BODIES
+from .menus import LINKS
+
+LEVELS = 20
+DARK = (0.05, 0.07, 0.1, 0.88)
+BACK = (0.5, 0.52, 0.58, 1)
+
+MODELS = ["Model_M_Salesman_01", "Security_officer_Male01", "Civilian_Female02", "Female_Parabole_A",
+          "Civilian_Male04", "Girl_Parabole_A", "Civilian_Male03", "NewsReader", "Boy_Parabole_A",
+          "Civilian_Mother", "Civilian_Female01", "Civilian_Father", "Model_Girl", "Civilian_Janitor",
+          "Male_Parabole_A", "Model_Boy", "Civilian_Male01"]
+SEATS = 9
+WALK_SPEED = 1.6
+FLOOR = 0.8  # the bus floor above the road
+
+# The per-level passenger plan the route controller follows: how many
+# passengers, and the slots of each boarding group.
+COUNT = {1: 2, 11: 2, 2: 3, 3: 3, 12: 3, 13: 3, 4: 4, 5: 4, 14: 4, 15: 4, 16: 4, 6: 5, 8: 5,
+         7: 6, 9: 6, 17: 6, 10: 8, 18: 8, 19: 9, 20: 9}
+
+
+def groups(level):
+    n = COUNT[level]
+    first = 3 if level in (2, 3, 6, 10, 12, 13, 17, 18, 19, 20) else 2
+    g1 = list(range(first))
+    g2 = []
+    if level in (4, 5, 6, 7, 8, 9, 10, 14, 15, 16, 18):
+        g2 = list(range(first, first + 2))
+    elif level in (17, 19, 20):
+        g2 = list(range(first, first + 3))
+    g3 = {7: 2, 9: 2, 8: 1, 10: 3, 18: 3, 19: 3, 20: 3}.get(level, 0)
+    return g1, g2, list(range(n - g3, n))
+
+
+# The stations of each level in route order. Each boarded pair alights at the
+# zone whose fixed slots it fills ("Drop" 0-1, "Drop_2" 2-3, "Drop_3" the last
+# two, "FinalDrop" 0-1), no slot twice; a slot whose pair is split between
+# groups rides to the end.
+ROUTES = {
+    1: ["Pickup", "FinalDrop"],
+    2: ["Pickup", "FinalDrop"],
+    3: ["Pickup", "Drop_3", "Final"],
+    4: ["Pickup", "Pick_2", "Drop_2", "FinalDrop"],
+    5: ["Pickup", "Drop", "Pick_2", "Drop_2", "Final"],
+    6: ["Pickup", "Drop", "Pick_2", "Drop_3", "Final"],
+    7: ["Pickup", "Pick_2", "Drop_2", "Pick_3", "Drop_3", "FinalDrop"],
+    8: ["Pickup", "Pick_2", "Drop_2", "Pick_3", "FinalDrop"],
+    9: ["Pickup", "Drop", "Pick_2", "Pick_3", "Drop_2", "Drop_3", "Final"],
+    10: ["Pickup", "Pick_2", "Drop_2", "Pick_3", "Drop_3", "FinalDrop"],
+}
+ROUTES.update({
+    11: ROUTES[1], 12: ROUTES[2], 13: ROUTES[3], 14: ROUTES[5], 15: ROUTES[4], 16: ROUTES[4],
+    17: ["Pickup", "Pick_2", "Drop_2", "Drop_3", "FinalDrop"], 18: ROUTES[10], 19: ROUTES[10], 20: ROUTES[10],
+})
+PICKS = {"Pickup", "Pick_2", "Pick_3"}
+BOARDING = {"Pickup": 0, "Pick_2": 1, "Pick_3": 2}
+
+
+def is_city(level):
+    return level <= 10
+
+
+# Bus prefabs ----------------------------------------------------------------
+
+def bus_layout(k):
+    """Door and seat positions of bus k, in its own space."""
+    length, _, _ = models.BUS_SHAPES[k]
+    half = length / 2
+    door_z = half - 1.3
+    rows = []
+    z = door_z - 1.1
+    while z >= -half + 0.8:
+        rows.append(z)
+        z -= 1.0
+    seats = []
+    for z in rows:
+        for side in (1, -1):
+            seats.append((side * 0.85, z))
+    return door_z, seats
+
+
+def bus_path(k, s):
+    """Slot s's walk: from outside the front door, up the aisle, into seat trigger s."""
+    door_z, seats = bus_layout(k)
+    x, z = seats[s]
+    out = models.BUS_WIDTH / 2 + 1.3
+    pts = [(out, 0.05, door_z), (models.BUS_WIDTH / 2 - 0.2, FLOOR, door_z), (0, FLOOR, door_z), (0, FLOOR, z),
+           (x, FLOOR, z)]
+    return obj(f"Passenger Path {s + 1}", comps=[comp("Path")],
+               children=[obj(f"Point {i + 1}", pos=p) for i, p in enumerate(pts)])
+
+
+def look(frm, to):
+    dx, dy, dz = to[0] - frm[0], to[1] - frm[1], to[2] - frm[2]
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return (pitch, yaw, 0)
+
+
+def bus_prefab(k):
+    length, height, r = models.BUS_SHAPES[k]
+    half = length / 2
+    door_z, seats = bus_layout(k)
+    axle = half - 2.0
+    wx = models.BUS_WIDTH / 2 - 0.25
+    tuning = {"preset": "cityBus",
+              "wheelPositions": [[wx, 1.0, axle], [-wx, 1.0, axle], [wx, 1.0, -axle], [-wx, 1.0, -axle]]}
+    side = models.BUS_WIDTH / 2 + 0.03
+
+    def door(name, id_, z):
+        return obj(name, id=id_, pos=(side, r + 1.05, z), comps=[
+            mesh(BOX, (0.06, 2.0, 1.1), "Glass"),
+            comp("Animator", motions=[{"param": "DoorOpen", "position": [0.12, 0, 1.15], "seconds": 0.6}])])
+
+    bodywork = obj("Bodywork", id="body", comps=[
+        comp("Animator", motions=[{"param": "Down", "position": [0, -0.15, 0], "seconds": 0.8}])],
+        children=models.bus_visual(k, BUS_BODIES[k]) + [door("Front Door", "doorFront", door_z),
+                                                         door("Rear Door", "doorBack", -half * 0.25)])
+    seat_cubes = [obj(f"Seat {s + 1}", id=f"seat{s}", active=False, pos=(seats[s][0], FLOOR + 0.7, seats[s][1]),
+                      comps=[collider((0.8, 1.4, 0.8), trigger=True),
+                             comp("PassengerSitting", passengers=[f"sit{m}" for m in range(len(MODELS))])])
+                  for s in range(SEATS)]
+    # A seated figure sits where its model's walkers are seated (slot = model mod 9).
+    seated = []
+    for m, name in enumerate(MODELS):
+        x, z = seats[m % SEATS]
+        seated.append(obj(f"Seated {name}", id=f"sit{m}", active=False, pos=(x, FLOOR + 0.15, z),
+                          children=models.person_visual(f"Cloth_{m % 6 + 1}", seated=True)))
+    door_at = (side, 1.5, door_z)
+    cam1 = (6.5, 2.6, door_z + 6.0)
+    cam2 = (7.5, 6.0, -half - 4.0)
+    anchors = [obj("CamPos_1", tag="CamPos_1", pos=cam1, rot=look(cam1, door_at)),
+               obj("CamPos_2", tag="CamPos_2", pos=cam2, rot=look(cam2, (0, 1.5, 0)))]
+    paths = obj("PathManagerPassengers", tag="PathManagerPassengers", children=[bus_path(k, s) for s in range(SEATS)])
+    return obj(f"Bus {k + 1}", tag="Player", comps=[
+        comp("Rigidbody", mass=10000.0),
+        collider((models.BUS_WIDTH, height - 0.5, length), center=(0, r + (height - 0.5) / 2, 0)),
+        comp("Vehicle", tuning=tuning),
+        comp("PassengersController", doorFront="doorFront", doorBack="doorBack", bus="body",
+             sittingCubes=[f"seat{s}" for s in range(SEATS)]),
+    ], children=[bodywork, *models.bus_wheels(k), obj("Seats", children=seat_cubes), obj("Seated", children=seated),
+                 *anchors, paths])
+
+
+def passenger_prefab(m):
+    figure = models.person_visual(f"Cloth_{m % 6 + 1}")[0]
+    figure = {"id": "figure", **figure}
+    return obj(MODELS[m], comps=[
+        comp("Animator", motions=[
+            {"param": "Walk", "target": "figure", "rotation": [6, 0, 0], "seconds": 0.4},
+            {"param": "SittingExit", "target": "figure", "position": [0, 0.05, 0], "seconds": 0.4},
+            {"param": "WalkBack", "target": "figure", "rotation": [-6, 0, 0], "seconds": 0.4}]),
+        comp("PathMover", speed=WALK_SPEED),
+        comp("Rigidbody", mass=70.0, useGravity=False, isKinematic=True),
+        collider((0.5, 1.6, 0.5), center=(0, 0.8, 0), trigger=True),
+    ], children=[figure])
+
+
+CAR_PAINTS = ["CarRed", "CarBlue", "CarWhite", "CarGrey", "CarGreen", "CarYellow"]
+CAR_LENGTH, CAR_WIDTH, CAR_HEIGHT, CAR_R = 4.2, 1.8, 1.45, 0.34
+
+
+def car_prefab(paint):
+    wheels = [obj(f"Wheel_{i + 1}", pos=p, comps=[comp("RotateTyre")], children=[
+        obj("Tyre", rot=(0, 0, 90), comps=[mesh(CYLINDER, (CAR_R * 2, 0.25, CAR_R * 2), "Tyre")])])
+        for i, p in enumerate(models.car_wheel_spots())]
+    zone = obj("Detection Zone", id="zone", comps=[
+        collider((2.2, 1.4, 7.0), center=(0, 1.2, CAR_LENGTH / 2 + 3.5), trigger=True),
+        comp("NewTraffic", hornSound="horn")], children=wheels)
+    return obj("Traffic Car", tag="Traffic", comps=[
+        comp("PathMover", speed=6.0, loopMode=1),
+        comp("Rigidbody", mass=1200.0, useGravity=False, isKinematic=True),
+        collider((CAR_WIDTH, CAR_HEIGHT * 0.7, CAR_LENGTH), center=(0, CAR_R + CAR_HEIGHT * 0.35, 0)),
+    ], children=models.car_visual(paint) + [zone, obj("Horn", id="horn", comps=[comp("AudioSource", clip="horn")])])
+
+
+# The two grids ----------------------------------------------------------------
+
+CITY_STEP, OFF_STEP = 80.0, 100.0
+CITY_N = 7                 # lines each way, x and z from -240 to 240
+OFF_NX, OFF_NZ = 7, 6      # x from -300 to 300, z from 370 to 870
+STREET, TRACK = 14.0, 12.0
+LANE = 3.5                 # the driving lane's offset right of the centre line
+CURB_STAND = 5.5           # waiting passengers, right of the lane
+
+
+def node_xz(n):
+    kind, i, j = n
+    if kind == "c":
+        return (-240.0 + CITY_STEP * i, -240.0 + CITY_STEP * j)
+    return (-300.0 + OFF_STEP * i, 370.0 + OFF_STEP * j)
+
+
+def neighbours(n, area):
+    kind, i, j = n
+    out = []
+    nx, nz = (CITY_N, CITY_N) if kind == "c" else (OFF_NX, OFF_NZ)
+    for di, dj in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+        a, b = i + di, j + dj
+        if 0 <= a < nx and 0 <= b < nz:
+            out.append((kind, a, b))
+    if kind in area:
+        return [o for o in out if o[0] in area]
+    return []
+
+
+def route_nodes(level, edges):
+    """A walk of `edges` grid edges that never visits a node twice."""
+    rng = random.Random(level * 7919 + 13)
+    if level in (10, 20):
+        # From the city up the middle street and over the link road into the tracks.
+        prefix = [("c", 3, 3), ("c", 3, 4), ("c", 3, 5), ("c", 3, 6), ("o", 3, 0)]
+        area = {"o"}
+    elif is_city(level):
+        prefix = [("c", 1 + int(rng.random() * 5), 1 + int(rng.random() * 5))]
+        area = {"c"}
+    else:
+        prefix = [("o", 1 + int(rng.random() * 5), 1 + int(rng.random() * 4))]
+        area = {"o"}
+
+    def dfs(path):
+        if len(path) == edges + 1:
+            return path
+        options = [n for n in neighbours(path[-1], area) if n not in path]
+        options.sort(key=lambda n: rng.random())
+        for n in options:
+            found = dfs(path + [n])
+            if found:
+                return found
+        return None
+
+    found = dfs(list(prefix))
+    if not found:
+        raise ValueError(f"level {level}: no route of {edges} edges")
+    return found
+
+
+def lane_points(nodes):
+    """The driving line: each leg moved LANE to its right; corners where the moved legs meet."""
+    pts = [node_xz(n) for n in nodes]
+    dirs = []
+    for a, b in zip(pts, pts[1:]):
+        d = math.hypot(b[0] - a[0], b[1] - a[1])
+        dirs.append(((b[0] - a[0]) / d, (b[1] - a[1]) / d))
+
+    def off(d):
+        return (d[1] * LANE, -d[0] * LANE)
+
+    out = [(pts[0][0] + off(dirs[0])[0], pts[0][1] + off(dirs[0])[1])]
+    for k in range(1, len(pts) - 1):
+        o1, o2 = off(dirs[k - 1]), off(dirs[k])
+        if dirs[k - 1] == dirs[k]:
+            out.append((pts[k][0] + o1[0], pts[k][1] + o1[1]))
+        else:
+            out.append((pts[k][0] + o1[0] + o2[0], pts[k][1] + o1[1] + o2[1]))
+    out.append((pts[-1][0] + off(dirs[-1])[0], pts[-1][1] + off(dirs[-1])[1]))
+    return out
+
+
+def along(a, b, t):
+    return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
+
+
+def frame(a, b):
+    """Unit forward and right of leg a-b."""
+    d = math.hypot(b[0] - a[0], b[1] - a[1])
+    f = ((b[0] - a[0]) / d, (b[1] - a[1]) / d)
+    return f, (f[1], -f[0])
+
+
+def yaw(f):
+    return math.degrees(math.atan2(f[0], f[1]))
+
+
+def station_legs(kinds):
+    """The leg of each station: one leg apart after a drop, two after a boarding,
+    so the seat triggers of a boarding are hidden again before the next stop."""
+    legs, leg = [], 1
+    for kind in kinds:
+        legs.append(leg)
+        leg += 2 if kind in PICKS else 1
+    return legs
+
+
+def free_blocks(level, nodes):
+    used = set(nodes)
+    kinds = {"c", "o"} if level in (10, 20) else ({"c"} if is_city(level) else {"o"})
+    out = []
+    for kind, nx, nz in (("c", CITY_N, CITY_N), ("o", OFF_NX, OFF_NZ)):
+        if kind not in kinds:
+            continue
+        for i in range(nx - 1):
+            for j in range(nz - 1):
+                corners = {(kind, i, j), (kind, i + 1, j), (kind, i, j + 1), (kind, i + 1, j + 1)}
+                if not corners & used:
+                    out.append(((kind, i, j), corners))
+    return out
+
+
+def traffic_loops(level, nodes):
+    """Two blocks the route never touches, with no corner in common; the cars circle them."""
+    centre = [sum(node_xz(n)[c] for n in nodes) / len(nodes) for c in (0, 1)]
+    blocks = free_blocks(level, nodes)
+
+    def dist(b):
+        x, z = node_xz(b[0])
+        return (x - centre[0]) ** 2 + (z - centre[1]) ** 2
+
+    blocks.sort(key=dist)
+    first = blocks[0]
+    second = next(b for b in blocks[1:] if not (b[1] & first[1]))
+    loops = []
+    for (kind, i, j), _ in (first, second):
+        x0, z0 = node_xz((kind, i, j))
+        x1, z1 = node_xz((kind, i + 1, j + 1))
+        # Clockwise seen from above with the block on the right: each leg keeps to its right lane.
+        loops.append([(x0 + LANE, z0 + LANE), (x0 + LANE, z1 - LANE), (x1 - LANE, z1 - LANE), (x1 - LANE, z0 + LANE)])
+    return loops
+
+
+# One level --------------------------------------------------------------------
+
+def level_root(level, model_of):
+    L = f"l{level}"
+    kinds = ROUTES[level]
+    legs = station_legs(kinds)
+    nodes = route_nodes(level, legs[-1] + 1)
+    lane = lane_points(nodes)
+    f0, _ = frame(lane[0], lane[1])
+    start = along(lane[0], lane[1], 12.0 / math.hypot(lane[1][0] - lane[0][0], lane[1][1] - lane[0][1]))
+    root = (start[0] - f0[0] * 14.0, 7.0, start[1] - f0[1] * 14.0)
+
+    def local(x, z, y=0.0):
+        return (x - root[0], y - root[1], z - root[2])
+
+    kids = [obj("Start", id=f"{L}start", pos=local(*start, 0.25), rot=(0, yaw(f0), 0))]
+    zones, passengers, shelters, exits = [], [], [], []
+    g = groups(level)
+    for i, (kind, leg) in enumerate(zip(kinds, legs)):
+        a, b = lane[leg], lane[leg + 1]
+        f, rt = frame(a, b)
+        mid = along(a, b, 0.5)
+        edge = (mid[0] - f[0] * 6.0, mid[1] - f[1] * 6.0)   # where the bus's front enters
+        drop = kind not in PICKS and kind != "Final"
+        inactive = level == 15 and kind in ("Drop_2", "FinalDrop")
+        zones.append(obj(f"Station {i + 1} {kind}", id=f"{L}zone{i}", tag=kind, active=False if inactive else None,
+                         pos=local(*mid), rot=(0, yaw(f), 0), comps=[
+                             collider((6.0, 3.0, 12.0), center=(0, 1.5, 0), trigger=True),
+                             mesh(BOX, (5.0, 0.03, 12.0), "DropStation" if drop or kind == "Final" else "Station",
+                                  center=(0, 0.06, 0), shadow=False)]))
+        sh = (edge[0] + rt[0] * (CURB_STAND + 2.5), edge[1] + rt[1] * (CURB_STAND + 2.5))
+        shelters.append(obj(f"Shelter {i + 1}", pos=local(*sh), rot=(0, yaw(f), 0), comps=[
+            mesh(BOX, (1.2, 0.1, 5.0), "Shelter", center=(0, 2.6, 0)),
+            mesh(BOX, (0.1, 2.6, 5.0), "Glass", center=(0.5, 1.3, 0))]))
+        if drop:
+            ex = (edge[0] - f[0] * 4.0 + rt[0] * 2.8, edge[1] - f[1] * 4.0 + rt[1] * 2.8)
+            exits.append(obj(f"Exit {i + 1}", pos=local(*ex), rot=(0, yaw(f), 0), comps=[
+                collider((2.0, 2.0, 10.0), center=(0, 1.0, 0), trigger=True), comp("DropPassengers")]))
+        if kind in BOARDING:
+            for j, s in enumerate(g[BOARDING[kind]]):
+                back = 0.5 + 1.5 * j
+                p = (edge[0] - f[0] * back + rt[0] * CURB_STAND, edge[1] - f[1] * back + rt[1] * CURB_STAND)
+                m = model_of(level, s)
+                passengers.append(prefab(f"Passenger_{MODELS[m]}", id=f"{L}p{s}", tag=f"Passenger_{s + 1}",
+                                         pos=local(*p, 0.15), rot=(0, yaw((-rt[0], -rt[1])), 0)))
+    kids.append(obj("Stations", children=zones))
+    kids.append(obj("Shelters", children=shelters))
+    if exits:
+        kids.append(obj("Exits", children=exits))
+    kids.append(obj("Passengers", children=passengers))
+    # The autopilot's line: along the lane through every station, a little past the last.
+    last_leg = legs[-1]
+    tail = along(lane[last_leg], lane[last_leg + 1], 0.9)
+    route_pts = [start] + lane[1:last_leg + 1] + [tail]
+    kids.append(obj("Route", id=f"{L}route", pos=local(0, 0), comps=[
+        comp("Path", points=[[p[0], 0, p[1]] for p in route_pts])]))
+    loops = traffic_loops(level, nodes)
+    kids.append(obj("PathManager", tag="PathManager", pos=local(0, 0), children=[
+        obj(f"Traffic Path {i + 1}", comps=[comp("Path", points=[[p[0], 0, p[1]] for p in loop])])
+        for i, loop in enumerate(loops)]))
+    return obj(f"Level {level}", id=f"level{level}", active=False, pos=root, children=kids)
+
+
+def model_of(level, slot):
+    """Slot s is seated in seat trigger s; its model's seated figure sits there too."""
+    if level % 2 == 0 and slot + SEATS < len(MODELS):
+        return slot + SEATS
+    return slot
+
+
+# Scenery ------------------------------------------------------------------------
+
+def city():
+    lines = [-240.0 + CITY_STEP * i for i in range(CITY_N)]
+    lo, hi = lines[0] - 10, lines[-1] + 10
+    streets, pavements, crossings, buildings = [], [], [], []
+    for i, c in enumerate(lines):
+        for axis in ("x", "z"):
+            a, b = ((c, lo), (c, hi)) if axis == "x" else ((lo, c), (hi, c))
+            n = f"{'North' if axis == 'x' else 'East'} Street {i + 1}"
+            pavements.append(road(n + " Pavement", a, b, STREET + 6, "Pavement", y=0.01))
+            streets.append(road(n, a, b, STREET, "Asphalt", y=0.02))
+    for x in lines:
+        for z in lines:
+            crossings.append(obj("Crossing", pos=(x, 0.035, z), comps=[
+                mesh(BOX, (STREET, 0.01, 3.0), "Crossing", center=(0, 0, STREET / 2 + 2.5)),
+                mesh(BOX, (STREET, 0.01, 3.0), "Crossing", center=(0, 0, -STREET / 2 - 2.5)),
+                mesh(BOX, (3.0, 0.01, STREET), "Crossing", center=(STREET / 2 + 2.5, 0, 0)),
+                mesh(BOX, (3.0, 0.01, STREET), "Crossing", center=(-STREET / 2 - 2.5, 0, 0))]))
+    k = 0
+    for i in range(CITY_N - 1):
+        for j in range(CITY_N - 1):
+            cx, cz = lines[i] + CITY_STEP / 2, lines[j] + CITY_STEP / 2
+            for dx, dz in ((-1, -1), (1, -1), (-1, 1), (1, 1)):
+                h = 8 + ((i * 7 + j * 3 + k) % 6) * 5
+                k += 1
+                buildings.append(block(f"Building {k}", (cx + dx * 14, 0, cz + dz * 14), (22, h, 22),
+                                       f"Building_{k % 4 + 1}"))
+    return obj("City", id="city", active=False, children=[
+        ground("Ground", (540, 540), "Concrete"),
+        obj("Pavements", children=pavements), obj("Streets", children=streets),
+        obj("Crossings", children=crossings), obj("Buildings", children=buildings)])
+
+
+def offroad():
+    xs = [-300.0 + OFF_STEP * i for i in range(OFF_NX)]
+    zs = [370.0 + OFF_STEP * j for j in range(OFF_NZ)]
+    tracks = [road(f"Track {i + 1}", (x, zs[0] - 10), (x, zs[-1] + 10), TRACK, "Dirt") for i, x in enumerate(xs)]
+    tracks += [road(f"Cross Track {j + 1}", (xs[0] - 10, z), (xs[-1] + 10, z), TRACK, "Dirt")
+               for j, z in enumerate(zs)]
+    tracks.append(road("Link Road", (0, 240), (0, zs[0]), TRACK, "Dirt"))
+    trees, hills, k = [], [], 0
+    for i in range(OFF_NX - 1):
+        for j in range(OFF_NZ - 1):
+            cx, cz = xs[i] + OFF_STEP / 2, zs[j] + OFF_STEP / 2
+            hills.append(obj(f"Hill {i * 10 + j + 1}", pos=(cx, 0, cz), comps=[
+                mesh(SPHERE, (50, 8 + (i + j) % 3 * 4, 44), "Grass")]))
+            for t in range(6):
+                ang = t * 1.05 + i + j
+                k += 1
+                trees.append(tree(f"Tree {k}", (cx + math.cos(ang) * 32, 0, cz + math.sin(ang) * 32),
+                                  height=5 + (k % 4)))
+    return obj("Off-road", id="offroad", active=False, children=[
+        obj("Terrain", pos=(0, -0.5, 620), comps=[mesh(BOX, (700, 1.0, 700), "Grass"), collider((700, 1.0, 700))]),
+        obj("Dirt Roads", children=tracks), obj("Hills", children=hills), obj("Trees", children=trees)])
+
+
+def extras():
+    def cars(name, id_, spots, paint):
+        return obj(name, id=id_, active=False, children=[
+            obj(f"Parked Car {i + 1}", pos=(x, 0, z), rot=(0, 90 * (i % 2), 0), children=models.car_visual(paint))
+            for i, (x, z) in enumerate(spots)])
+    spots = [(-200 + 80 * i + 40, -200 + 40 * (i % 3)) for i in range(6)]
+    cones = [obj(f"Cone {i + 1}", pos=(-160 + 80 * (i % 5) + 40 + 8, 0, 120 + 80 * (i // 5) - 28), comps=[
+        mesh(CYLINDER, (0.4, 0.8, 0.4), "Danger", center=(0, 0.4, 0))]) for i in range(10)]
+    stalls = [obj(f"Stall {i + 1}", pos=(-120 + 80 * i, 0, 40 + 27), comps=[
+        mesh(BOX, (4, 2.5, 3), f"Cloth_{i % 6 + 1}", center=(0, 1.25, 0))]) for i in range(4)]
+    bales = [obj(f"Hay Bale {i + 1}", pos=(-250 + 100 * i, 0, 420 + 22), comps=[
+        mesh(CYLINDER, (2, 1.5, 2), "Sand", center=(0, 0.75, 0))]) for i in range(6)]
+    signs = [obj(f"Sign {i + 1}", pos=(-250 + 100 * i + 20, 0, 520 + 20), comps=[
+        mesh(BOX, (0.2, 2.5, 0.2), "Bark", center=(0, 1.25, 0)), mesh(BOX, (1.5, 0.8, 0.1), "Chrome", center=(0, 2.5, 0))])
+        for i in range(6)]
+    return [cars("Extra Parked Cars", "extra1", spots, "CarGrey"),
+            obj("Extra Roadworks", id="extra2", active=False, children=cones),
+            obj("Extra Market", id="extra3", active=False, children=stalls + bales),
+            obj("Off-road Signs", id="offroadExtras", active=False, children=signs)]
+
+
+# Screens ------------------------------------------------------------------------
+
+def gameplay_ui():
+    gp = "GamePlayManager"
+    hud = obj("HUD", id="hud", children=[
+        image("Clock", (W / 2, 45), (220, 70), (0.05, 0.07, 0.1, 0.7), children=[
+            text("Time", (0, 0), (200, 60), "00:00", id="timeText", size=40)]),
+        text("Tip", (W / 2, 120), (900, 50), "Stop in the blue zones to pick passengers up, the orange ones to let them off.",
+             id="tipText", size=26),
+        button("Pause", (W - 70, 50), "||", [bind("manager", gp, "Pause")], extent=(90, 80)),
+        button("Music", (W - 190, 50), "Music", [bind("manager", gp, "changeSound")], extent=(130, 80), color=BACK),
+    ])
+
+    def end_panel(id_, title, extra_buttons=()):
+        return panel(title, id=id_, active=False, switch=False, color=DARK, children=[
+            text("Title", (0, -120), (800, 80), title.upper(), size=56),
+            *extra_buttons,
+            button("Retry", (-200, 80), "Retry", [bind("manager", gp, "Restart")], extent=(240, 80)),
+            button("Home", (200, 80), "Home", [bind("manager", gp, "Home")], extent=(240, 80), color=BACK)])
+
+    complete = panel("Level Complete", id="completePanel", active=False, switch=False, color=DARK, children=[
+        text("Title", (0, -150), (800, 80), "LEVEL COMPLETE", size=56),
+        text("Message", (0, -60), (800, 50), "Every passenger got where they were going.", size=30),
+        button("Replay", (-300, 100), "Replay", [bind("manager", gp, "Restart")], extent=(240, 80), color=BACK),
+        button("Next", (0, 100), "Next", [bind("manager", gp, "Next")], extent=(240, 80)),
+        button("Home", (300, 100), "Home", [bind("manager", gp, "Home")], extent=(240, 80), color=BACK)])
+    pause = panel("Pause", id="pausePanel", active=False, switch=False, color=DARK, children=[
+        text("Title", (0, -200), (800, 80), "PAUSED", size=56),
+        button("Resume", (-300, 150), "Resume", [bind("manager", gp, "Resume")], extent=(240, 80)),
+        button("Restart", (0, 150), "Restart", [bind("manager", gp, "Restart")], extent=(240, 80), color=BACK),
+        button("Home", (300, 150), "Home", [bind("manager", gp, "Home")], extent=(240, 80), color=BACK)])
+    rate = image("Rate Prompt", (W / 2, 560), (620, 180), (0.1, 0.12, 0.16, 0.95), id="ratePanel", active=False,
+                 children=[text("Message", (0, -45), (580, 60), "Enjoying the routes? Rate us!", size=30),
+                           button("Rate", (-120, 40), "Rate", [bind("manager", gp, "Rate"),
+                                                               bind("manager", gp, "OpenURL", LINKS["rateUs"])],
+                                  extent=(200, 70)),
+                           button("No", (120, 40), "Not now", [bind("manager", gp, "Noo")], extent=(200, 70),
+                                  color=BACK)])
+    loading = panel("Loading", id="loadOverlay", active=False, switch=False, color=(0.03, 0.04, 0.06, 0.9),
+                    children=[text("Label", (0, 0), (600, 80), "Time is up", size=48)])
+    return obj("Gameplay UI", id="gameUI", active=False, children=[
+        hud, rate, loading, end_panel("timeUp", "Time Up"), end_panel("failPanel", "Level Failed"), complete, pause])
+
+
+TRAFFIC = 12
+
+
+def gameplay():
+    objects = [
+        obj("Sounds", children=[
+            obj("Music", id="music", comps=[comp("AudioSource", clip="music", loop=True, playOnAwake=True, volume=0.6)]),
+            obj("Door", id="doorSound", comps=[comp("AudioSource", clip="door")]),
+            obj("Voice", id="voice", comps=[comp("AudioSource", clip="thankyou")]),
+            obj("Clock Warning", id="clockSound", comps=[comp("AudioSource", clip="clockwarning")]),
+        ]),
+        obj("Main Camera", id="maincam", pos=(0, 8, -20), comps=[
+            comp("Camera", fieldOfView=60.0, farPlane=1500.0),
+            comp("FollowCamera", targetTag="Player", distance=14.0, height=6.0)]),
+        obj("Station Camera", id="stationcam", active=False, comps=[
+            comp("Camera", fieldOfView=55.0, farPlane=1500.0), comp("Animator")]),
+        obj("Sun", pos=(0, 100, 0), rot=(50, 30, 0)),
+        city(), offroad(), *extras(),
+    ]
+    # The cars wait out of sight until the route controller starts them on the level's paths.
+    cars = [prefab(f"TrafficCar_{i % len(CAR_PAINTS) + 1}", id=f"car{i + 1}", obj_name=f"Traffic Car {i + 1}",
+                   pos=(-700 + 8 * i, 0, -700),
+                   overrides={"": {"components": {"PathMover": {"startDistance": 55.0 * i if i < 5 else 40.0 * (i - 5)}}}})
+            for i in range(TRAFFIC)]
+    objects.append(obj("Traffic", children=cars))
+    controller = {"mainCamera": "maincam", "otherCamera": "stationcam", "gameplayPanel": "hud",
+                  "completePanel": "completePanel", "failPanel": "failPanel", "final_15": "l15zone3",
+                  "drop_15": "l15zone2", "trafficVehicles": [f"car{i + 1}" for i in range(TRAFFIC)],
+                  "doorOpenSound": "doorSound", "thanxSound": "voice", "gameplaySound": "music",
+                  "stationNames": [f"station{i + 1}" for i in range(20)]}
+    objects.append(obj("Buses", children=[
+        prefab(f"Bus_{k + 1}", id=f"bus{k + 1}", active=False, overrides={"": {"components": {
+            "PassengersController": controller}}}) for k in range(6)]))
+    objects.append(obj("Levels", children=[level_root(n, model_of) for n in range(1, LEVELS + 1)]))
+    # The manager's own trigger lies under the whole map: a bus that leaves the ground fails the level.
+    objects.append(obj("Game Manager", id="manager", pos=(0, -40, 300), comps=[
+        collider((3000, 10, 3000), trigger=True),
+        comp("GamePlayManager", gameObj="gameUI", gameplayPanel="hud", failPanel="failPanel", city="city",
+             offRoad="offroad", mainCamera="maincam", extra1="extra1", extra2="extra2", extra3="extra3",
+             levels=[f"level{n}" for n in range(1, LEVELS + 1)], buses=[f"bus{k + 1}" for k in range(6)],
+             startposition=[f"l{n}start" for n in range(1, LEVELS + 1)], skyboxOffroad="SkyOffroad",
+             skyboxCity="SkyCity", gamePlayMusic="music", Loadingpause="tipText", pausepenal="pausePanel",
+             ratepenal="ratePanel", secobj="offroadExtras")]))
+    objects.append(obj("Level Clock", id="clock", comps=[
+        comp("Timer", gameOverPanel="timeUp", gamePlayPanel="hud", loadpenal="loadOverlay", timeEndAudio="clockSound",
+             Timetxt="timeText")]))
+    objects.append(gameplay_ui())
+    return {"skybox": "SkyCity", "objects": objects}
+
+
+def prefabs():
+    out = {f"Bus_{k + 1}": bus_prefab(k) for k in range(6)}
+    for m, name in enumerate(MODELS):
+        out[f"Passenger_{name}"] = passenger_prefab(m)
+    for i, paint in enumerate(CAR_PAINTS):
+        out[f"TrafficCar_{i + 1}"] = car_prefab(paint)
+    return out
