@@ -561,7 +561,9 @@ void BulletPhysics::triggerPass() {
         const TriggerEvent kind = e.kind == Kind::Exit    ? TriggerEvent::Exit
                                   : e.kind == Kind::Enter ? TriggerEvent::Enter
                                                           : TriggerEvent::Stay;
-        // A trigger hears of it first; behaviours may switch things off meanwhile.
+        // The trigger side hears it first. Behaviours may switch colliders off
+        // meanwhile: a side whose collider is gone hears nothing more, while the
+        // other still hears what happened in this step.
         BoxCollider* first = e.t.ca;
         BoxCollider* second = e.t.cb;
         std::uint64_t s1 = e.t.a, s2 = e.t.b;
@@ -569,10 +571,8 @@ void BulletPhysics::triggerPass() {
             std::swap(first, second);
             std::swap(s1, s2);
         }
-        if (!live(first, s1) || !live(second, s2)) continue;
-        dispatchTrigger(kind, *first, *second);
-        if (!live(first, s1) || !live(second, s2)) continue;
-        dispatchTrigger(kind, *second, *first);
+        if (live(first, s1)) dispatchTrigger(kind, *first, *second);
+        if (live(second, s2)) dispatchTrigger(kind, *second, *first);
     }
 }
 

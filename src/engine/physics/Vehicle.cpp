@@ -149,6 +149,9 @@ DriveCommand Vehicle::drive(const DriveInput& input, float forwardKmh, float dt)
         const float fade = limit > 0.0f ? std::clamp((limit - along) / (0.1f * limit), 0.0f, 1.0f) : 0.0f;
         const float force = reverse_ ? -t.reverseForce : t.engineForce;
         cmd.engineForce = force * drivePedal * fade / static_cast<float>(driven);
+    } else if (speed < kStandingKmh) {
+        // Standing with no pedal: hold, so that a stopped vehicle does not roll down a slope.
+        cmd.brakeForce = t.brakeForce / static_cast<float>(wheels);
     } else {
         cmd.brakeForce = t.coastBrakeForce / static_cast<float>(wheels);
     }
