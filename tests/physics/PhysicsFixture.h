@@ -78,7 +78,7 @@ class PhysicsWorld : public testing_support::TestWorld {
         b.mass = mass;
         return b;
     }
-    static TriggerLog& log(SceneObject& o) { return o.addComponent<TriggerLog>(); }
+    static TriggerLog& listen(SceneObject& o) { return o.addComponent<TriggerLog>(); }
 
     // A flat road: a static box whose top is at y = 0.
     SceneObject& ground(float size = 2000.0f) {

@@ -30,7 +30,7 @@ const Vec3 kBox{1.0f, 1.0f, 1.0f};
 void staticZone(PhysicsWorld& w) {
     SceneObject& z = w.object("Zone");
     PhysicsWorld::box(z, kZone, true);
-    PhysicsWorld::log(z);
+    PhysicsWorld::listen(z);
 }
 // Box: a 1 m box inside the zone, on a body of the given kind (or none), listening.
 void boxInside(PhysicsWorld& w, int kind /* 0 static, 1 kinematic, 2 dynamic */, bool trigger = false,
@@ -38,7 +38,7 @@ void boxInside(PhysicsWorld& w, int kind /* 0 static, 1 kinematic, 2 dynamic */,
     SceneObject& b = w.object("Box", position);
     PhysicsWorld::box(b, kBox, trigger);
     if (kind > 0) PhysicsWorld::body(b, kind == 1, /*gravity*/ false);
-    PhysicsWorld::log(b);
+    PhysicsWorld::listen(b);
 }
 
 const RuleCase kCases[] = {
@@ -105,7 +105,7 @@ const RuleCase kCases[] = {
          SceneObject& k = w.object("Zone");
          PhysicsWorld::box(k, kZone);
          PhysicsWorld::body(k, true, false);
-         PhysicsWorld::log(k);
+         PhysicsWorld::listen(k);
          boxInside(w, 2);
      },
      3,
@@ -117,10 +117,10 @@ const RuleCase kCases[] = {
          PhysicsWorld::box(b, kBox);
          PhysicsWorld::box(b, kZone, true);
          PhysicsWorld::body(b, true, false);
-         PhysicsWorld::log(b);
+         PhysicsWorld::listen(b);
          SceneObject& child = w.object("Sensor", Vec3(0.0f), &b);
          PhysicsWorld::box(child, kZone, true);
-         PhysicsWorld::log(child);
+         PhysicsWorld::listen(child);
      },
      3,
      {},
@@ -189,10 +189,10 @@ const RuleCase kCases[] = {
          staticZone(w);
          SceneObject& car = w.object("Car");
          PhysicsWorld::body(car, true, false);
-         PhysicsWorld::log(car);
+         PhysicsWorld::listen(car);
          SceneObject& bumper = w.object("Bumper", {1.0f, 0.0f, 0.0f}, &car);
          PhysicsWorld::box(bumper, kBox);
-         PhysicsWorld::log(bumper);
+         PhysicsWorld::listen(bumper);
      },
      2,
      {},
@@ -204,10 +204,10 @@ const RuleCase kCases[] = {
          boxInside(w, 0);
          SceneObject& car = w.object("Car", {1.5f, 0.0f, 0.0f});
          PhysicsWorld::body(car, true, false);
-         PhysicsWorld::log(car);
+         PhysicsWorld::listen(car);
          SceneObject& sensor = w.object("Sensor", {0.0f, 0.0f, 0.0f}, &car);
          PhysicsWorld::box(sensor, kBox, true, {-0.5f, 0.0f, 0.0f});
-         PhysicsWorld::log(sensor);
+         PhysicsWorld::listen(sensor);
      },
      2,
      {},
@@ -256,7 +256,7 @@ TEST(Triggers, WalkingFigureOnAPathEntersAStaticZone) {
     w.ground();
     SceneObject& zone = w.object("SeatZone", {0.0f, 1.0f, 10.0f});
     PhysicsWorld::box(zone, {2.0f, 2.0f, 2.0f}, true);
-    TriggerLog& zoneLog = PhysicsWorld::log(zone);
+    TriggerLog& zoneLog = PhysicsWorld::listen(zone);
 
     SceneObject& path = w.object("Path");
     auto& points = path.addComponent<engine::Path>();
@@ -264,7 +264,7 @@ TEST(Triggers, WalkingFigureOnAPathEntersAStaticZone) {
     SceneObject& figure = w.object("Figure", {0.0f, 0.9f, 0.0f});
     PhysicsWorld::box(figure, {0.5f, 1.8f, 0.5f});
     PhysicsWorld::body(figure, true);
-    TriggerLog& figureLog = PhysicsWorld::log(figure);
+    TriggerLog& figureLog = PhysicsWorld::listen(figure);
     auto& mover = figure.addComponent<engine::PathMover>();
     mover.path = &points;
     mover.speed = 2.0f;
@@ -289,7 +289,7 @@ TEST(Triggers, FallingBodyEntersAZoneOnTheGroundAndStaysWhileItSleeps) {
     w.ground();
     SceneObject& zone = w.object("DropZone", {0.0f, 1.0f, 0.0f});
     PhysicsWorld::box(zone, {3.0f, 2.0f, 3.0f}, true);
-    TriggerLog& log = PhysicsWorld::log(zone);
+    TriggerLog& log = PhysicsWorld::listen(zone);
     SceneObject& rock = w.object("Rock", {0.0f, 5.0f, 0.0f});
     PhysicsWorld::box(rock, {1.0f, 1.0f, 1.0f});
     PhysicsWorld::body(rock, false, true, 50.0f);
@@ -320,7 +320,7 @@ TEST(Triggers, ZoneSwitchedOffByItsEnterHandlerFiresOnceAndTheOtherSideStillHear
     SceneObject& bus = w.object("Bus");
     PhysicsWorld::box(bus, kBox);
     PhysicsWorld::body(bus, true);
-    TriggerLog& busLog = PhysicsWorld::log(bus);
+    TriggerLog& busLog = PhysicsWorld::listen(bus);
     w.start();
     w.step(5);
     // The zone hears first and goes inactive; the bus still hears the entry of that

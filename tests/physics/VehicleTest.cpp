@@ -187,12 +187,12 @@ Trace driveAlongTheRoad(bool withZone) {
     PhysicsWorld w;
     w.ground();
     SceneObject& bus = w.vehicle("Bus", VehicleTuning::cityBus());
-    TriggerLog& busLog = PhysicsWorld::log(bus);
+    TriggerLog& busLog = PhysicsWorld::listen(bus);
     TriggerLog* zoneLog = nullptr;
     if (withZone) {
         SceneObject& zone = w.object("Pickup", {0.0f, 1.5f, 25.0f});
         PhysicsWorld::box(zone, {6.0f, 3.0f, 4.0f}, true);
-        zoneLog = &PhysicsWorld::log(zone);
+        zoneLog = &PhysicsWorld::listen(zone);
     }
     w.start();
     w.input().throttle = 1.0f;

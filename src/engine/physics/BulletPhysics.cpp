@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -78,6 +79,7 @@ struct ColliderRecord {
     BodyRecord* body = nullptr;  // null: static, or waiting for its body
     bool waiting = false;        // owned by a body that is not in the world
     bool broken = false;         // bad size: takes no part
+    bool gone = false;           // detached while a trigger pass still holds it
     bool trigger = false;
     btVector3 half{0, 0, 0};
     btTransform local = btTransform::getIdentity();  // in the body's frame (its centre of mass)
@@ -86,7 +88,7 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionObject>
         object;  // statics and triggers; solid boxes of a body live in its compound
     Handle handle;
-    bool participates() const { return !broken && !waiting; }
+    bool participates() const { return !broken && !waiting && !gone; }
 };
 
 struct VehicleRecord;
@@ -252,8 +254,8 @@ struct TerrainRecord {
 // One overlapping pair of colliders, the lower serial first.
 struct Touch {
     std::uint64_t a, b;
-    BoxCollider* ca;
-    BoxCollider* cb;
+    ColliderRecord* ca;
+    ColliderRecord* cb;
     bool operator<(const Touch& o) const { return a != o.a ? a < o.a : b < o.b; }
     bool operator==(const Touch& o) const { return a == o.a && b == o.b; }
 };
@@ -301,7 +303,9 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 }
 
 std::string describeVec(const Vec3& v) {
-    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g, %g)", v.x, v.y, v.z);
+    return text;
 }
 
 }  // namespace bulletimpl
@@ -347,7 +351,6 @@ class BulletPhysics final : public PhysicsSystem {
     void placeTriggers();
     void triggerPass();
     void overlapsOf(ColliderRecord& trigger, const Handle& other, std::vector<Touch>& out);
-    bool live(BoxCollider* c, std::uint64_t serial) const;
 
     World& world_;
     btDefaultCollisionConfiguration config_;
@@ -368,6 +371,9 @@ class BulletPhysics final : public PhysicsSystem {
     std::vector<Touch> touching_;  // sorted; what the last trigger pass found
     std::vector<Touch> scratch_;
     std::uint64_t nextSerial_ = 0;
+    // Records detached while the trigger pass dispatches, freed when it ends.
+    bool dispatching_ = false;
+    std::vector<std::unique_ptr<ColliderRecord>> graveyard_;
     double stepSeconds_ = 1.0 / 60.0;
 };
 
@@ -492,9 +498,9 @@ void BulletPhysics::placeTriggers() {
             dynamics_.updateSingleAabb(r.object.get());
         }
     }
-    // The step found its pairs before bodies moved; find them again where they are now.
+    // The step found its pairs before bodies moved. Fresh bounds add the pairs
+    // of where things are now; stale pairs are dropped by the exact test.
     dynamics_.updateAabbs();
-    dynamics_.computeOverlappingPairs();
 }
 
 void BulletPhysics::overlapsOf(ColliderRecord& trigger, const Handle& other, std::vector<Touch>& out) {
@@ -504,9 +510,9 @@ void BulletPhysics::overlapsOf(ColliderRecord& trigger, const Handle& other, std
         if (trigger.body && trigger.body == o.body) return;  // one body's own boxes
         if (!boxesOverlap(trigger.world, trigger.half, o.world, o.half)) return;
         if (trigger.serial < o.serial)
-            out.push_back({trigger.serial, o.serial, trigger.component, o.component});
+            out.push_back({trigger.serial, o.serial, &trigger, &o});
         else
-            out.push_back({o.serial, trigger.serial, o.component, trigger.component});
+            out.push_back({o.serial, trigger.serial, &o, &trigger});
     };
     if (other.collider) {
         consider(*other.collider);
@@ -557,6 +563,7 @@ void BulletPhysics::triggerPass() {
     // Leaving comes before arriving; within each, pair order.
     ordered.insert(ordered.end(), events.begin(), events.end());
 
+    dispatching_ = true;
     for (const Event& e : ordered) {
         const TriggerEvent kind = e.kind == Kind::Exit    ? TriggerEvent::Exit
                                   : e.kind == Kind::Enter ? TriggerEvent::Enter
@@ -564,21 +571,16 @@ void BulletPhysics::triggerPass() {
         // The trigger side hears it first. Behaviours may switch colliders off
         // meanwhile: a side whose collider is gone hears nothing more, while the
         // other still hears what happened in this step.
-        BoxCollider* first = e.t.ca;
-        BoxCollider* second = e.t.cb;
-        std::uint64_t s1 = e.t.a, s2 = e.t.b;
-        if (!first->isTrigger && second->isTrigger) {
-            std::swap(first, second);
-            std::swap(s1, s2);
-        }
-        if (live(first, s1)) dispatchTrigger(kind, *first, *second);
-        if (live(second, s2)) dispatchTrigger(kind, *second, *first);
+        ColliderRecord* first = e.t.ca;
+        ColliderRecord* second = e.t.cb;
+        if (!first->trigger && second->trigger) std::swap(first, second);
+        BoxCollider& one = *first->component;
+        BoxCollider& two = *second->component;
+        if (first->participates()) dispatchTrigger(kind, one, two);
+        if (second->participates()) dispatchTrigger(kind, two, one);
     }
-}
-
-bool BulletPhysics::live(BoxCollider* c, std::uint64_t serial) const {
-    auto it = colliderOf_.find(c);
-    return it != colliderOf_.end() && it->second->serial == serial && it->second->participates();
+    dispatching_ = false;
+    graveyard_.clear();
 }
 
 void BulletPhysics::forgetPairs(std::uint64_t serial) {
@@ -619,6 +621,11 @@ void BulletPhysics::changed(Component& c) {
         const std::uint64_t serial = it->second->serial;
         detachCollider(*box, false);
         attachCollider(*box, serial);
+        ColliderRecord* fresh = colliderOf_[box];
+        for (Touch& t : touching_) {
+            if (t.a == serial) t.ca = fresh;
+            if (t.b == serial) t.cb = fresh;
+        }
     } else if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
         auto it = bodyOf_.find(rb);
         if (it == bodyOf_.end()) return;
@@ -742,6 +749,10 @@ void BulletPhysics::detachCollider(BoxCollider& c, bool forget) {
         if (rec.get() == &r) doomed = std::move(rec);
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), nullptr), colliders_.end());
     if (body && !doomed->trigger) rebuildBody(*body);
+    if (dispatching_) {
+        doomed->gone = true;
+        graveyard_.push_back(std::move(doomed));
+    }
 }
 
 void BulletPhysics::attachBody(Rigidbody& rb) {
