@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -78,6 +79,7 @@ struct ColliderRecord {
     BodyRecord* body = nullptr;  // null: static, or waiting for its body
     bool waiting = false;        // owned by a body that is not in the world
     bool broken = false;         // bad size: takes no part
+    bool gone = false;           // detached while a trigger pass still holds it
     bool trigger = false;
     btVector3 half{0, 0, 0};
     btTransform local = btTransform::getIdentity();  // in the body's frame (its centre of mass)
@@ -86,7 +88,7 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionObject>
         object;  // statics and triggers; solid boxes of a body live in its compound
     Handle handle;
-    bool participates() const { return !broken && !waiting; }
+    bool participates() const { return !broken && !waiting && !gone; }
 };
 
 struct VehicleRecord;
@@ -117,30 +119,118 @@ struct BodyRecord {
     Handle handle;
 };
 
+// The entry of a ray into a box, as a fraction of from -> to; false when it
+// misses or starts inside (as Bullet's own casts report it).
+bool rayIntoBox(const btTransform& box, const btVector3& half, const btVector3& from, const btVector3& to,
+                btScalar& fraction, btVector3& normal) {
+    const btVector3 p = box.invXform(from);
+    const btVector3 d = (to - from) * box.getBasis();
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < btScalar(1e-12)) {
+            if (p[i] < -half[i] || p[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t1 = (-half[i] - p[i]) / d[i], t2 = (half[i] - p[i]) / d[i];
+        btScalar s = -1;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1;
+        }
+        if (t1 > enter) {
+            enter = t1;
+            axis = i;
+            side = s;
+        }
+        leave = std::min(leave, t2);
+        if (enter > leave) return false;
+    }
+    if (axis < 0 || enter < 0 || enter > 1) return false;
+    btVector3 n(0, 0, 0);
+    n[axis] = side;
+    normal = box.getBasis() * n;
+    fraction = enter;
+    return true;
+}
+
 // Wheel rays see solid things only, never triggers and never their own chassis.
+// Boxes are met exactly: Bullet's convex ray cast is off by decimetres against a
+// long ground box, which makes a heavy vehicle bounce.
 class WheelRaycaster : public btVehicleRaycaster {
   public:
     WheelRaycaster(btDynamicsWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
+
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Callback : btCollisionWorld::ClosestRayResultCallback {
-            Callback(const btVector3& a, const btVector3& b, const btCollisionObject* s)
-                : ClosestRayResultCallback(a, b), self(s) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                return proxy->m_clientObject != self && (proxy->m_collisionFilterGroup & kWheelRayMask) != 0;
-            }
-            const btCollisionObject* self;
-        } cb(from, to, &self_);
-        world_.rayTest(from, to, cb);
-        if (!cb.hasHit()) return nullptr;
-        const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
-        if (!body || !body->hasContactResponse()) return nullptr;
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
-        return const_cast<btRigidBody*>(body);
+        Ray ray(world_, self_, from, to);
+        world_.getBroadphase()->rayTest(from, to, ray);
+        if (!ray.hit) return nullptr;
+        result.m_hitPointInWorld = from.lerp(to, ray.fraction);
+        result.m_hitNormalInWorld = ray.normal.normalized();
+        result.m_distFraction = ray.fraction;
+        return ray.hit;
     }
 
   private:
+    struct Ray : btBroadphaseRayCallback {
+        Ray(btDynamicsWorld& w, const btCollisionObject& s, const btVector3& a, const btVector3& b)
+            : world(w), self(s), from(a), to(b) {
+            const btVector3 dir = (b - a).normalized();
+            for (int i = 0; i < 3; ++i) {
+                m_rayDirectionInverse[i] =
+                    dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+                m_signs[i] = m_rayDirectionInverse[i] < 0;
+            }
+            m_lambda_max = dir.dot(b - a);
+        }
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (obj == &self || (proxy->m_collisionFilterGroup & kWheelRayMask) == 0) return true;
+            btRigidBody* body = btRigidBody::upcast(obj);
+            if (!body || !body->hasContactResponse()) return true;
+            const btCollisionShape* shape = obj->getCollisionShape();
+            const btTransform& at = obj->getWorldTransform();
+            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                offer(body, at, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+            } else if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+                const auto* compound = static_cast<const btCompoundShape*>(shape);
+                for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                    const btCollisionShape* child = compound->getChildShape(i);
+                    if (child->getShapeType() == BOX_SHAPE_PROXYTYPE)
+                        offer(body, at * compound->getChildTransform(i),
+                              static_cast<const btBoxShape*>(child)->getHalfExtentsWithMargin());
+                }
+            } else {
+                btCollisionWorld::ClosestRayResultCallback cb(from, to);
+                btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                                btTransform(btQuaternion::getIdentity(), to), obj, shape, at,
+                                                cb);
+                if (cb.hasHit() && cb.m_closestHitFraction < fraction) {
+                    fraction = cb.m_closestHitFraction;
+                    normal = cb.m_hitNormalWorld;
+                    hit = body;
+                }
+            }
+            return true;
+        }
+        void offer(btRigidBody* body, const btTransform& box, const btVector3& half) {
+            btScalar f;
+            btVector3 n;
+            if (rayIntoBox(box, half, from, to, f, n) && f < fraction) {
+                fraction = f;
+                normal = n;
+                hit = body;
+            }
+        }
+        btDynamicsWorld& world;
+        const btCollisionObject& self;
+        btVector3 from, to;
+        btScalar fraction = 1;
+        btVector3 normal{0, 1, 0};
+        btRigidBody* hit = nullptr;
+    };
+
     btDynamicsWorld& world_;
     const btCollisionObject& self_;
 };
@@ -164,8 +254,8 @@ struct TerrainRecord {
 // One overlapping pair of colliders, the lower serial first.
 struct Touch {
     std::uint64_t a, b;
-    BoxCollider* ca;
-    BoxCollider* cb;
+    ColliderRecord* ca;
+    ColliderRecord* cb;
     bool operator<(const Touch& o) const { return a != o.a ? a < o.a : b < o.b; }
     bool operator==(const Touch& o) const { return a == o.a && b == o.b; }
 };
@@ -199,6 +289,11 @@ bool boxesOverlap(const btTransform& ta, const btVector3& a, const btTransform& 
     return true;
 }
 
+// Along the chassis' own forward axis: the suspension's vertical bounce is not speed.
+float forwardKmh(const btRigidBody& chassis) {
+    return 3.6f * chassis.getLinearVelocity().dot(chassis.getWorldTransform().getBasis().getColumn(2));
+}
+
 // Trigger objects and pairs involving them need no contact points.
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -208,7 +303,9 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 }
 
 std::string describeVec(const Vec3& v) {
-    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g, %g)", v.x, v.y, v.z);
+    return text;
 }
 
 }  // namespace bulletimpl
@@ -254,7 +351,6 @@ class BulletPhysics final : public PhysicsSystem {
     void placeTriggers();
     void triggerPass();
     void overlapsOf(ColliderRecord& trigger, const Handle& other, std::vector<Touch>& out);
-    bool live(BoxCollider* c, std::uint64_t serial) const;
 
     World& world_;
     btDefaultCollisionConfiguration config_;
@@ -275,6 +371,9 @@ class BulletPhysics final : public PhysicsSystem {
     std::vector<Touch> touching_;  // sorted; what the last trigger pass found
     std::vector<Touch> scratch_;
     std::uint64_t nextSerial_ = 0;
+    // Records detached while the trigger pass dispatches, freed when it ends.
+    bool dispatching_ = false;
+    std::vector<std::unique_ptr<ColliderRecord>> graveyard_;
     double stepSeconds_ = 1.0 / 60.0;
 };
 
@@ -339,11 +438,7 @@ void BulletPhysics::driveVehicles(float dt) {
     for (auto& rec : vehicles_) {
         VehicleRecord& v = *rec;
         if (!v.inWorld) continue;
-        const btRigidBody& chassis = *v.body->body;
-        const btVector3 forward = chassis.getWorldTransform().getBasis().getColumn(2);
-        const btVector3 vel = chassis.getLinearVelocity();
-        const float kmh = 3.6f * vel.length() * (forward.dot(vel) < 0 ? -1.0f : 1.0f);
-        const DriveCommand cmd = v.component->drive(input, kmh, dt);
+        const DriveCommand cmd = v.component->drive(input, forwardKmh(*v.body->body), dt);
         for (int i = 0; i < v.vehicle->getNumWheels(); ++i) {
             const auto w = static_cast<std::size_t>(i);
             v.vehicle->applyEngineForce(v.driven[w] ? cmd.engineForce : 0.0f, i);
@@ -373,18 +468,16 @@ void BulletPhysics::pullPoses() {
         VehicleRecord& v = *rec;
         if (!v.inWorld) continue;
         Vehicle& c = *v.component;
-        const btRigidBody& chassis = *v.body->body;
-        const btVector3 vel = chassis.getLinearVelocity();
-        const btVector3 forward = chassis.getWorldTransform().getBasis().getColumn(2);
-        c.speedKmh_ = 3.6f * vel.length() * (forward.dot(vel) < 0 ? -1.0f : 1.0f);
+        c.speedKmh_ = forwardKmh(*v.body->body);
         c.wheels_.resize(static_cast<std::size_t>(v.vehicle->getNumWheels()));
         for (int i = 0; i < v.vehicle->getNumWheels(); ++i) {
+            Vehicle::Wheel& w = c.wheels_[static_cast<std::size_t>(i)];
+            // Refreshing the wheel's pose clears its contact flag; read that first.
+            w.onGround = v.vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
             v.vehicle->updateWheelTransform(i, false);
             const btTransform& t = v.vehicle->getWheelTransformWS(i);
-            Vehicle::Wheel& w = c.wheels_[static_cast<std::size_t>(i)];
             w.position = toVec(t.getOrigin());
             w.rotation = toQuat(t.getRotation());
-            w.onGround = v.vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
         }
     }
 }
@@ -405,9 +498,9 @@ void BulletPhysics::placeTriggers() {
             dynamics_.updateSingleAabb(r.object.get());
         }
     }
-    // The step found its pairs before bodies moved; find them again where they are now.
+    // The step found its pairs before bodies moved. Fresh bounds add the pairs
+    // of where things are now; stale pairs are dropped by the exact test.
     dynamics_.updateAabbs();
-    dynamics_.computeOverlappingPairs();
 }
 
 void BulletPhysics::overlapsOf(ColliderRecord& trigger, const Handle& other, std::vector<Touch>& out) {
@@ -417,9 +510,9 @@ void BulletPhysics::overlapsOf(ColliderRecord& trigger, const Handle& other, std
         if (trigger.body && trigger.body == o.body) return;  // one body's own boxes
         if (!boxesOverlap(trigger.world, trigger.half, o.world, o.half)) return;
         if (trigger.serial < o.serial)
-            out.push_back({trigger.serial, o.serial, trigger.component, o.component});
+            out.push_back({trigger.serial, o.serial, &trigger, &o});
         else
-            out.push_back({o.serial, trigger.serial, o.component, trigger.component});
+            out.push_back({o.serial, trigger.serial, &o, &trigger});
     };
     if (other.collider) {
         consider(*other.collider);
@@ -470,28 +563,24 @@ void BulletPhysics::triggerPass() {
     // Leaving comes before arriving; within each, pair order.
     ordered.insert(ordered.end(), events.begin(), events.end());
 
+    dispatching_ = true;
     for (const Event& e : ordered) {
         const TriggerEvent kind = e.kind == Kind::Exit    ? TriggerEvent::Exit
                                   : e.kind == Kind::Enter ? TriggerEvent::Enter
                                                           : TriggerEvent::Stay;
-        // A trigger hears of it first; behaviours may switch things off meanwhile.
-        BoxCollider* first = e.t.ca;
-        BoxCollider* second = e.t.cb;
-        std::uint64_t s1 = e.t.a, s2 = e.t.b;
-        if (!first->isTrigger && second->isTrigger) {
-            std::swap(first, second);
-            std::swap(s1, s2);
-        }
-        if (!live(first, s1) || !live(second, s2)) continue;
-        dispatchTrigger(kind, *first, *second);
-        if (!live(first, s1) || !live(second, s2)) continue;
-        dispatchTrigger(kind, *second, *first);
+        // The trigger side hears it first. Behaviours may switch colliders off
+        // meanwhile: a side whose collider is gone hears nothing more, while the
+        // other still hears what happened in this step.
+        ColliderRecord* first = e.t.ca;
+        ColliderRecord* second = e.t.cb;
+        if (!first->trigger && second->trigger) std::swap(first, second);
+        BoxCollider& one = *first->component;
+        BoxCollider& two = *second->component;
+        if (first->participates()) dispatchTrigger(kind, one, two);
+        if (second->participates()) dispatchTrigger(kind, two, one);
     }
-}
-
-bool BulletPhysics::live(BoxCollider* c, std::uint64_t serial) const {
-    auto it = colliderOf_.find(c);
-    return it != colliderOf_.end() && it->second->serial == serial && it->second->participates();
+    dispatching_ = false;
+    graveyard_.clear();
 }
 
 void BulletPhysics::forgetPairs(std::uint64_t serial) {
@@ -532,6 +621,11 @@ void BulletPhysics::changed(Component& c) {
         const std::uint64_t serial = it->second->serial;
         detachCollider(*box, false);
         attachCollider(*box, serial);
+        ColliderRecord* fresh = colliderOf_[box];
+        for (Touch& t : touching_) {
+            if (t.a == serial) t.ca = fresh;
+            if (t.b == serial) t.cb = fresh;
+        }
     } else if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
         auto it = bodyOf_.find(rb);
         if (it == bodyOf_.end()) return;
@@ -655,6 +749,10 @@ void BulletPhysics::detachCollider(BoxCollider& c, bool forget) {
         if (rec.get() == &r) doomed = std::move(rec);
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), nullptr), colliders_.end());
     if (body && !doomed->trigger) rebuildBody(*body);
+    if (dispatching_) {
+        doomed->gone = true;
+        graveyard_.push_back(std::move(doomed));
+    }
 }
 
 void BulletPhysics::attachBody(Rigidbody& rb) {
@@ -781,6 +879,10 @@ void BulletPhysics::rebuildBody(BodyRecord& b) {
 void BulletPhysics::configureBody(BodyRecord& b) {
     btRigidBody& body = *b.body;
     const Rigidbody& rb = *b.component;
+    // Only a kinematic body reads its pose from the scene; the raycast vehicle
+    // would take a simulated chassis' pose from a motion state too, a step late.
+    b.motion.target = body.getWorldTransform();
+    body.setMotionState(b.kinematic ? &b.motion : nullptr);
     if (b.kinematic) {
         body.setMassProps(0, btVector3(0, 0, 0));
         body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |

@@ -9,7 +9,10 @@ template <class T>
 class ClassBuilder;
 
 // A simulated body. Kinematic: held in place and moved only by its transform
-// (path movers, the game); switching to kinematic zeroes its velocities.
+// (path movers, the game); switching either way zeroes its velocities. A
+// simulated body's transform is written back after every fixed step; the game
+// may still move it, which puts it there. `velocity` and `angularVelocity` are
+// read back from the physics after each step.
 class Rigidbody : public Component {
   public:
     float mass = 1.0f;

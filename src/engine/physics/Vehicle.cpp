@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <variant>
 
 #include "engine/core/SceneObject.h"
@@ -148,6 +149,9 @@ DriveCommand Vehicle::drive(const DriveInput& input, float forwardKmh, float dt)
         const float fade = limit > 0.0f ? std::clamp((limit - along) / (0.1f * limit), 0.0f, 1.0f) : 0.0f;
         const float force = reverse_ ? -t.reverseForce : t.engineForce;
         cmd.engineForce = force * drivePedal * fade / static_cast<float>(driven);
+    } else if (speed < kStandingKmh) {
+        // Standing with no pedal: hold, so that a stopped vehicle does not roll down a slope.
+        cmd.brakeForce = t.brakeForce / static_cast<float>(wheels);
     } else {
         cmd.brakeForce = t.coastBrakeForce / static_cast<float>(wheels);
     }
@@ -170,16 +174,24 @@ DriveCommand Vehicle::drive(const DriveInput& input, float forwardKmh, float dt)
 }
 
 void Vehicle::awake() {
+    // Components are set up before they are attached: attaching brings them to life at once.
     Rigidbody* body = object().getComponent<Rigidbody>();
-    if (!body) body = &object().addComponent<Rigidbody>();
-    body->mass = tuning.mass;
+    if (body) {
+        body->mass = tuning.mass;
+    } else {
+        auto made = std::make_unique<Rigidbody>();
+        made->mass = tuning.mass;
+        body = made.get();
+        object().attach(std::move(made));
+    }
     bool hasChassis = false;
     for (BoxCollider* c : object().getComponentsInChildren<BoxCollider>(true))
         hasChassis = hasChassis || (!c->isTrigger && c->attachedBody() == body);
     if (!hasChassis) {
-        BoxCollider& chassis = object().addComponent<BoxCollider>();
-        chassis.center = tuning.chassisCenter;
-        chassis.size = tuning.chassisSize;
+        auto chassis = std::make_unique<BoxCollider>();
+        chassis->center = tuning.chassisCenter;
+        chassis->size = tuning.chassisSize;
+        object().attach(std::move(chassis));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Registry.h"
 #include "engine/tools/HeadlessServices.h"
 #include "engine/tools/Scenario.h"
@@ -126,6 +127,7 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     // A new launch: every static field at its start value.
     engine::Registry::instance().resetStatics();
     engine::World world(makeHeadlessServices(options));
+    world.setPhysics(engine::makePhysics(world));
     const std::string assets = headlessAssetDir(options);
     if (!world.assets().loadFolder(assets, world.log())) {
         err << assets << ": the asset folder cannot be used (see the log above)\n";
