@@ -169,7 +169,7 @@ void checkLevel(int level, SceneObject& root, SceneObject& startMarker) {
         SCOPED_TRACE("station " + std::to_string(i + 1) + " " + kind);
         EXPECT_LT(stations[i].at.off, 2.5f) << "off the route line";
         const float gap = arc - lastArc;
-        EXPECT_GE(gap, i == 0 ? 40.0f : (lastWasPick ? 120.0f : 60.0f))
+        EXPECT_GE(gap, i == 0 ? 40.0f : (lastWasPick ? 90.0f : 60.0f))
             << "too close to the stop before: a boarding's seat triggers stay up 24 s";
         lastArc = arc;
         lastWasPick = false;

@@ -286,13 +286,16 @@ def yaw(f):
     return math.degrees(math.atan2(f[0], f[1]))
 
 
-def station_legs(kinds):
-    """The leg of each station: one leg apart after a drop, two after a boarding,
-    so the seat triggers of a boarding are hidden again before the next stop."""
+def station_legs(level, kinds):
+    """The leg of each station: one leg apart after a drop; after a boarding two
+    80 m city legs, or one 100 m track, so that the boarding's seat triggers
+    (up for 24 s from its entry, 17 s of it held) are hidden before the next
+    stop even at full throttle."""
+    after_pick = 2 if is_city(level) or level == 20 else 1
     legs, leg = [], 1
     for kind in kinds:
         legs.append(leg)
-        leg += 2 if kind in PICKS else 1
+        leg += after_pick if kind in PICKS else 1
     return legs
 
 
@@ -337,7 +340,7 @@ def traffic_loops(level, nodes):
 def level_root(level, model_of):
     L = f"l{level}"
     kinds = ROUTES[level]
-    legs = station_legs(kinds)
+    legs = station_legs(level, kinds)
     nodes = route_nodes(level, legs[-1] + 1)
     lane = lane_points(nodes)
     f0, _ = frame(lane[0], lane[1])
