@@ -160,6 +160,12 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect) {
             }
         }
     }
+    // Near ones first: what they cover is never shaded.
+    for (auto& list : f.meshes)
+        std::sort(list.begin(), list.end(), [&](const MeshInstance& a, const MeshInstance& b) {
+            return glm::dot(glm::vec3(a.model[3]) - f.eye, glm::vec3(a.model[3]) - f.eye) <
+                   glm::dot(glm::vec3(b.model[3]) - f.eye, glm::vec3(b.model[3]) - f.eye);
+        });
     for (const auto& [body, b] : shadowCasters) {
         const glm::vec3 c{(b.lo.x + b.hi.x) * 0.5f, b.lo.y, (b.lo.z + b.hi.z) * 0.5f};
         const float rx = (b.hi.x - b.lo.x) * 0.6f, rz = (b.hi.z - b.lo.z) * 0.6f;

@@ -21,6 +21,9 @@ class MixerSoundTest : public ::testing::Test {
         sound = frontend::MixerSound::open(
             (std::filesystem::path(__FILE__).parent_path() / "fixture" / "assets").string(), log, message);
         ASSERT_TRUE(sound) << message;
+        // The mixer marks a channel paused with the SDL tick count, and a pause in
+        // SDL's first millisecond would read as "not paused".
+        SDL_Delay(2);
         beep.name = "Beep";
         beep.file = "sounds/beep.wav";
         loop.loop = true;

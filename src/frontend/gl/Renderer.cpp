@@ -48,7 +48,9 @@ bool Renderer::init(Api api, std::string& error) {
     meshGround_ = glGetUniformLocation(meshProgram_, "u_groundColor");
     meshFog_ = glGetUniformLocation(meshProgram_, "u_fogColor");
     meshFogDensity_ = glGetUniformLocation(meshProgram_, "u_fogDensity");
-    skyInverse_ = glGetUniformLocation(skyProgram_, "u_inverseViewProjection");
+    skyRight_ = glGetUniformLocation(skyProgram_, "u_rayRight");
+    skyUp_ = glGetUniformLocation(skyProgram_, "u_rayUp");
+    skyForward_ = glGetUniformLocation(skyProgram_, "u_rayForward");
     skyColor_ = glGetUniformLocation(skyProgram_, "u_skyColor");
     skyHorizon_ = glGetUniformLocation(skyProgram_, "u_horizonColor");
     blobViewProjection_ = glGetUniformLocation(blobProgram_, "u_viewProjection");
@@ -125,6 +127,23 @@ void Renderer::drawInstances(const Mesh& mesh, const std::vector<MeshInstance>& 
     ++drawCalls_;
 }
 
+void Renderer::drawSky(const SceneFrame& f) {
+    // The view's axes in the world, scaled so that a screen corner's ray is forward + right + up.
+    const glm::mat3 toWorld = glm::transpose(glm::mat3(f.view));
+    const float tanY = f.projection[1][1] != 0.0f ? 1.0f / f.projection[1][1] : 1.0f;
+    const float tanX = f.projection[0][0] != 0.0f ? 1.0f / f.projection[0][0] : 1.0f;
+    const glm::vec3 right = toWorld[0] * tanX, up = toWorld[1] * tanY, forward = -toWorld[2];
+    glUseProgram(skyProgram_);
+    glUniform3fv(skyRight_, 1, glm::value_ptr(right));
+    glUniform3fv(skyUp_, 1, glm::value_ptr(up));
+    glUniform3fv(skyForward_, 1, glm::value_ptr(forward));
+    glUniform3fv(skyColor_, 1, glm::value_ptr(glm::vec3(f.skyColor)));
+    glUniform3fv(skyHorizon_, 1, glm::value_ptr(glm::vec3(f.horizonColor)));
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+}
+
 void Renderer::draw(const SceneFrame& f, int pixelWidth, int pixelHeight) {
     drawCalls_ = 0;
     glViewport(0, 0, pixelWidth, pixelHeight);
@@ -133,18 +152,12 @@ void Renderer::draw(const SceneFrame& f, int pixelWidth, int pixelHeight) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const glm::mat4 viewProjection = f.projection * f.view;
 
-    glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(skyProgram_);
-    const glm::mat4 inverse = glm::inverse(viewProjection);
-    glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, glm::value_ptr(inverse));
-    glUniform3fv(skyColor_, 1, glm::value_ptr(glm::vec3(f.skyColor)));
-    glUniform3fv(skyHorizon_, 1, glm::value_ptr(glm::vec3(f.horizonColor)));
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls_;
-    if (!f.hasCamera) return;
+    if (!f.hasCamera) {
+        glDisable(GL_DEPTH_TEST);
+        drawSky(f);
+        return;
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -169,9 +182,13 @@ void Renderer::draw(const SceneFrame& f, int pixelWidth, int pixelHeight) {
         glEnable(GL_CULL_FACE);
     }
 
+    // The sky after the solid meshes, so that only the pixels they left are shaded.
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    drawSky(f);
+
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
     if (!f.blobs.empty()) {
         std::vector<BlobInstance> blobs;
         blobs.reserve(f.blobs.size());

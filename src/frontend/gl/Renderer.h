@@ -30,13 +30,15 @@ class Renderer {
         GLsizei indexCount = 0;
     };
     void drawInstances(const Mesh& mesh, const std::vector<MeshInstance>& items);
+    void drawSky(const SceneFrame& f);
 
     std::array<Mesh, kShapeCount> meshes_{};
     GLuint meshProgram_ = 0, skyProgram_ = 0, blobProgram_ = 0;
     GLuint skyVao_ = 0, blobVao_ = 0, blobCorners_ = 0, blobInstances_ = 0;
     GLint meshViewProjection_ = -1, meshEye_ = -1, meshSun_ = -1, meshSunColor_ = -1, meshSky_ = -1,
           meshGround_ = -1, meshFog_ = -1, meshFogDensity_ = -1;
-    GLint skyInverse_ = -1, skyColor_ = -1, skyHorizon_ = -1, blobViewProjection_ = -1;
+    GLint skyRight_ = -1, skyUp_ = -1, skyForward_ = -1, skyColor_ = -1, skyHorizon_ = -1,
+          blobViewProjection_ = -1;
     int drawCalls_ = 0;
 };
 

@@ -58,27 +58,28 @@ void main() {
 }
 )"};
 
-// A triangle over the whole screen; each pixel's view ray picks its colour.
+// A triangle over the whole screen at the far plane, drawn last where nothing
+// else is; each pixel's view ray picks its colour.
 const ShaderSource kSkyShader = {"sky",
                                  R"(
-out vec2 v_ndc;
+uniform vec3 u_rayRight;
+uniform vec3 u_rayUp;
+uniform vec3 u_rayForward;
+out vec3 v_ray;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    v_ndc = p;
+    // Linear across the screen, so it interpolates exactly.
+    v_ray = u_rayForward + p.x * u_rayRight + p.y * u_rayUp;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )",
                                  R"(
-in vec2 v_ndc;
-uniform mat4 u_inverseViewProjection;
+in vec3 v_ray;
 uniform vec3 u_skyColor;
 uniform vec3 u_horizonColor;
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec4 nearPoint = u_inverseViewProjection * vec4(v_ndc, -1.0, 1.0);
-    vec4 farPoint = u_inverseViewProjection * vec4(v_ndc, 1.0, 1.0);
-    vec3 ray = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
-    float up = ray.y;
+    float up = normalize(v_ray).y;
     vec3 color = up >= 0.0 ? mix(u_horizonColor, u_skyColor, smoothstep(0.0, 0.6, up))
                            : u_horizonColor * (1.0 - 0.25 * smoothstep(0.0, 0.5, -up));
     o_color = vec4(color, 1.0);
