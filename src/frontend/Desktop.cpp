@@ -16,7 +16,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/services/GameServices.h"
 #include "engine/ui/Widgets.h"
 #include "frontend/Bindings.h"
 #include "frontend/Canvas.h"
@@ -177,10 +179,9 @@ bool DesktopGame::openWindow() {
 }
 
 void DesktopGame::startWorld() {
-    engine::Services services;
-    services.log = std::make_unique<engine::DevLog>(true);
-    engine::DevLog& log = *services.log;
     const std::string folder = assetFolder();
+    engine::Services services = engine::makeGameServices(folder, true);
+    engine::DevLog& log = *services.log;
     std::string message;
     auto sound = MixerSound::open(folder, log, message);
     if (sound) {
@@ -192,6 +193,7 @@ void DesktopGame::startWorld() {
     }
     world_ = std::make_unique<engine::World>(std::move(services));
     engine::World& w = *world_;
+    w.setPhysics(engine::makePhysics(w));
     w.assets().loadFolder(folder, w.log());
     const std::string buildFile = folder + "/scenes/build.json";
     if (std::filesystem::exists(buildFile)) w.buildList().loadFile(buildFile, w.log());
