@@ -9,7 +9,7 @@
 namespace {
 
 class Waiter : public engine::Behaviour {
-public:
+  public:
     int finished = 0;
     engine::Sequence Once(double seconds) {
         co_await engine::wait(seconds);

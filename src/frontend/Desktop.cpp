@@ -1,12 +1,565 @@
 #include "frontend/Desktop.h"
 
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/services/GameServices.h"
+#include "engine/ui/Widgets.h"
+#include "frontend/Bindings.h"
+#include "frontend/Canvas.h"
+#include "frontend/FrameStats.h"
+#include "frontend/MixerSound.h"
+#include "frontend/Options.h"
+#include "frontend/Overlays.h"
+#include "frontend/SceneView.h"
+#include "frontend/Settings.h"
+#include "frontend/gl/Painter.h"
+#include "frontend/gl/Renderer.h"
+#include "frontend/gl/Screenshot.h"
+#include "frontend/gl/UiRenderer.h"
 
 namespace frontend {
+namespace {
 
-int runDesktop(int, char**) {
-    std::puts("busgame: the desktop front end is not built yet; try busgame --headless --help");
+int noDisplay(const std::string& why) {
+    std::fprintf(stderr,
+                 "busgame: cannot open a window: %s.\n"
+                 "Without a display the game runs headless: busgame --headless --help\n",
+                 why.c_str());
+    return 1;
+}
+
+// SDL falls back to drawing nowhere when it finds no display; that counts as
+// a display only when asked for by name (SDL_VIDEODRIVER=offscreen in CI).
+bool realDisplay() {
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver != "offscreen" && driver != "dummy") return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && driver == asked;
+}
+
+std::string assetFolder() {
+    const char* env = std::getenv("BUSGAME_ASSETS");
+    return env && env[0] ? std::string(env) : std::string(BUSGAME_ASSET_DIR);
+}
+
+std::string screenshotName(const std::optional<std::string>& folder) {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string dir = folder ? *folder + "/screenshots" : std::string(".");
+    std::string path = dir + "/busgame-" + stamp + ".png";
+    for (int n = 2; std::filesystem::exists(path); ++n)
+        path = dir + "/busgame-" + stamp + "-" + std::to_string(n) + ".png";
+    return path;
+}
+
+class DesktopGame {
+  public:
+    DesktopGame(Options options, Settings settings, std::optional<std::string> dataDir)
+        : options_(std::move(options)),
+          settings_(std::move(settings)),
+          dataDir_(std::move(dataDir)),
+          mapper_(settings_.bindings) {}
+    ~DesktopGame();
+
+    int run();
+
+  private:
+    bool openWindow();
+    void startWorld();
+    void handle(const SDL_Event& e);
+    void keyDown(const SDL_KeyboardEvent& k);
+    void pointerDown(float px, float py);
+    void pointerUp(float px, float py);
+    void toPixels(int wx, int wy, float& px, float& py) const;
+    void applySettings(const Settings& before);
+    void toggleFullscreen();
+    void drawFrame();
+    bool capture(const std::string& path);
+    void saveSettings();
+    int benchmark();
+    bool drivingScene() const;
+    TouchState touchState() const;
+    PadState padState() const;
+    bool frozen() const { return focusLost_ || settingsScreen_.open(); }
+
+    Options options_;
+    Settings settings_;
+    std::optional<std::string> dataDir_;
+    ControlMapper mapper_;
+    SettingsScreen settingsScreen_;
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::unique_ptr<gl::Renderer> renderer_;
+    std::unique_ptr<gl::UiRenderer> ui_;
+    std::unique_ptr<engine::World> world_;
+    MixerSound* sound_ = nullptr;  // owned by the world
+    std::string note_;             // shown on screen while there is nothing to play
+
+    int pixelWidth_ = 0, pixelHeight_ = 0;
+    bool running_ = true;
+    bool focusLost_ = false;
+    bool touched_ = false;
+    std::map<SDL_FingerID, std::pair<float, float>> fingers_;  // canvas points of the fingers on the controls
+    std::optional<SDL_FingerID> uiFinger_;
+    engine::Button* pressed_ = nullptr;
+    const engine::Scene* pressedIn_ = nullptr;
+    int pressedOverlay_ = 0;
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    double frameRate_ = 0.0;
+};
+
+DesktopGame::~DesktopGame() {
+    // The world first: its scene's sources stop their sounds on the way out.
+    world_.reset();
+    ui_.reset();
+    renderer_.reset();
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+bool DesktopGame::openWindow() {
+    if (options_.gles) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const int w = options_.width.value_or(settings_.width), h = options_.height.value_or(settings_.height);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings_.fullscreen && !options_.scripted()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Bus Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) {
+        noDisplay(std::string("no window (") + SDL_GetError() + ")");
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        std::fprintf(stderr, "busgame: cannot create an %s context: %s\n",
+                     options_.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetSwapInterval(options_.benchRender ? 0 : 1);
+    const gl::Api api = options_.gles ? gl::Api::Es : gl::Api::Desktop;
+    std::string error;
+    renderer_ = std::make_unique<gl::Renderer>();
+    ui_ = std::make_unique<gl::UiRenderer>();
+    if (!renderer_->init(api, error) || !ui_->init(api, error)) {
+        std::fprintf(stderr, "busgame: the renderer cannot start: %s\n", error.c_str());
+        return false;
+    }
+    SDL_GL_GetDrawableSize(window_, &pixelWidth_, &pixelHeight_);
+    return true;
+}
+
+void DesktopGame::startWorld() {
+    const std::string folder = assetFolder();
+    engine::Services services = engine::makeGameServices(folder, true);
+    engine::DevLog& log = *services.log;
+    std::string message;
+    auto sound = MixerSound::open(folder, log, message);
+    if (sound) {
+        sound_ = sound.get();
+        sound_->setMasterVolume(settings_.masterVolume);
+        services.sound = std::move(sound);
+    } else {
+        log.warning(message + "; playing silently");
+    }
+    world_ = std::make_unique<engine::World>(std::move(services));
+    engine::World& w = *world_;
+    w.setPhysics(engine::makePhysics(w));
+    w.assets().loadFolder(folder, w.log());
+    const std::string buildFile = folder + "/scenes/build.json";
+    if (std::filesystem::exists(buildFile)) w.buildList().loadFile(buildFile, w.log());
+
+    if (options_.sceneFile) {
+        auto scene =
+            std::make_unique<engine::Scene>(w, std::filesystem::path(*options_.sceneFile).stem().string());
+        std::string error;
+        if (engine::SceneLoader::loadFile(*options_.sceneFile, *scene, error)) {
+            w.setScene(std::move(scene));
+        } else {
+            w.log().error(error);
+            note_ = "The scene file could not be opened (see the terminal).";
+        }
+    } else if (w.buildList().byIndex(0)) {
+        if (!w.loadIndexNow(0)) note_ = "The first scene could not be opened (see the terminal).";
+    } else {
+        w.log().error("no scenes to play: " + buildFile + " lists no scene at index 0");
+        note_ = "No scenes found in " + folder + "/scenes";
+    }
+}
+
+void DesktopGame::toPixels(int wx, int wy, float& px, float& py) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    // On high-DPI screens the drawable has more pixels than the window has points.
+    px = static_cast<float>(wx) * static_cast<float>(pixelWidth_) / static_cast<float>(std::max(ww, 1));
+    py = static_cast<float>(wy) * static_cast<float>(pixelHeight_) / static_cast<float>(std::max(wh, 1));
+}
+
+bool DesktopGame::drivingScene() const {
+    return world_->hasScene() && world_->scene().findWithTag("Player") != nullptr;
+}
+
+TouchState DesktopGame::touchState() const {
+    std::vector<std::pair<float, float>> points;
+    for (const auto& [id, p] : fingers_)
+        if (!uiFinger_ || *uiFinger_ != id) points.push_back(p);
+    return touchStateFor(points);
+}
+
+PadState DesktopGame::padState() const {
+    PadState s;
+    for (const auto& [id, pad] : pads_) {
+        auto axis = [pad](SDL_GameControllerAxis a) {
+            return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
+        };
+        const float x = axis(SDL_CONTROLLER_AXIS_LEFTX);
+        if (std::fabs(x) > std::fabs(s.leftX)) s.leftX = x;
+        s.leftTrigger = std::max(s.leftTrigger, axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+        s.rightTrigger = std::max(s.rightTrigger, axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+        s.handbrake = s.handbrake || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A);
+    }
+    return s;
+}
+
+void DesktopGame::pointerDown(float px, float py) {
+    const CanvasFit fit = CanvasFit::forWindow(pixelWidth_, pixelHeight_);
+    float cx = 0, cy = 0;
+    fit.toCanvas(px, py, cx, cy);
+    pressed_ = nullptr;
+    pressedOverlay_ = 0;
+    if (settingsScreen_.open()) {
+        for (const OverlayButton& b : settingsScreen_.buttons(settings_))
+            if (b.rect.contains(cx, cy)) pressedOverlay_ = b.id;
+        return;
+    }
+    if (!world_->hasScene() || frozen()) return;
+    pressed_ = hitButton(layoutUi(world_->scene()), cx, cy);
+    pressedIn_ = &world_->scene();
+}
+
+void DesktopGame::pointerUp(float px, float py) {
+    const CanvasFit fit = CanvasFit::forWindow(pixelWidth_, pixelHeight_);
+    float cx = 0, cy = 0;
+    fit.toCanvas(px, py, cx, cy);
+    if (pressedOverlay_) {
+        const int id = pressedOverlay_;
+        pressedOverlay_ = 0;
+        for (const OverlayButton& b : settingsScreen_.buttons(settings_))
+            if (b.id == id && b.rect.contains(cx, cy)) {
+                const Settings before = settings_;
+                settingsScreen_.press(id, settings_);
+                applySettings(before);
+                if (!settingsScreen_.open()) saveSettings();
+            }
+        return;
+    }
+    engine::Button* pressed = pressed_;
+    pressed_ = nullptr;
+    // A click counts where it started and ended on the same button, in the same scene.
+    if (!pressed || !world_->hasScene() || &world_->scene() != pressedIn_) return;
+    if (hitButton(layoutUi(world_->scene()), cx, cy) == pressed) pressed->click();
+}
+
+void DesktopGame::applySettings(const Settings& before) {
+    if (settings_.bindings != before.bindings) mapper_.setBindings(settings_.bindings);
+    if (settings_.masterVolume != before.masterVolume && sound_)
+        sound_->setMasterVolume(settings_.masterVolume);
+    if (settings_.fullscreen != before.fullscreen)
+        SDL_SetWindowFullscreen(window_, settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if ((settings_.width != before.width || settings_.height != before.height) && !settings_.fullscreen)
+        SDL_SetWindowSize(window_, settings_.width, settings_.height);
+}
+
+void DesktopGame::toggleFullscreen() {
+    const Settings before = settings_;
+    settings_.fullscreen = !settings_.fullscreen;
+    applySettings(before);
+}
+
+void DesktopGame::keyDown(const SDL_KeyboardEvent& k) {
+    const std::string name = SDL_GetKeyName(k.keysym.sym);
+    if (name.empty() || k.repeat) return;
+    if (name == "F11") return toggleFullscreen();
+    if (name == "F12") {
+        const std::string path = screenshotName(dataDir_);
+        if (capture(path)) std::printf("busgame: screenshot %s\n", path.c_str());
+        return;
+    }
+    if (settingsScreen_.open()) {
+        const Settings before = settings_;
+        settingsScreen_.key(name, settings_);
+        applySettings(before);
+        if (!settingsScreen_.open()) saveSettings();
+        return;
+    }
+    if (name == "F10") {
+        settingsScreen_.setOpen(true);
+        mapper_.releaseAll();
+        return;
+    }
+    mapper_.keyDown(name);
+    for (engine::Key key : mapper_.pressesFor(name)) world_->input().press(key);
+}
+
+void DesktopGame::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            running_ = false;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !options_.scripted()) {
+                focusLost_ = true;
+                mapper_.releaseAll();
+                if (sound_) sound_->setHeld(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && focusLost_) {
+                focusLost_ = false;
+                if (sound_) sound_->setHeld(false);
+            }
+            break;
+        case SDL_KEYDOWN:
+            keyDown(e.key);
+            break;
+        case SDL_KEYUP:
+            mapper_.keyUp(SDL_GetKeyName(e.key.keysym.sym));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            float px = 0, py = 0;
+            toPixels(e.button.x, e.button.y, px, py);
+            e.type == SDL_MOUSEBUTTONDOWN ? pointerDown(px, py) : pointerUp(px, py);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            touched_ = true;
+            const float px = e.tfinger.x * static_cast<float>(pixelWidth_);
+            const float py = e.tfinger.y * static_cast<float>(pixelHeight_);
+            float cx = 0, cy = 0;
+            CanvasFit::forWindow(pixelWidth_, pixelHeight_).toCanvas(px, py, cx, cy);
+            const SDL_FingerID id = e.tfinger.fingerId;
+            if (e.type == SDL_FINGERUP) {
+                fingers_.erase(id);
+                if (uiFinger_ == id) {
+                    uiFinger_.reset();
+                    pointerUp(px, py);
+                }
+                break;
+            }
+            fingers_[id] = {cx, cy};
+            if (e.type == SDL_FINGERDOWN && !uiFinger_) {
+                // A finger on the driving controls drives; any other one works the UI as a mouse would.
+                const bool onControls =
+                    drivingScene() && !settingsScreen_.open() &&
+                    (touchStateFor({{cx, cy}}).left || touchStateFor({{cx, cy}}).right ||
+                     touchStateFor({{cx, cy}}).brake || touchStateFor({{cx, cy}}).accelerate);
+                if (!onControls) {
+                    uiFinger_ = id;
+                    pointerDown(px, py);
+                }
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+                pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto it = pads_.find(e.cdevice.which);
+            if (it != pads_.end()) {
+                SDL_GameControllerClose(it->second);
+                pads_.erase(it);
+            }
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (frozen()) break;
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START ||
+                e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
+                world_->input().press(engine::Key::Escape);
+            else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y)
+                world_->input().press(engine::Key::C);
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopGame::drawFrame() {
+    SDL_GL_GetDrawableSize(window_, &pixelWidth_, &pixelHeight_);
+    const float aspect = static_cast<float>(pixelWidth_) / static_cast<float>(std::max(pixelHeight_, 1));
+    if (world_->hasScene()) {
+        renderer_->draw(buildSceneFrame(world_->scene(), aspect), pixelWidth_, pixelHeight_);
+    } else {
+        renderer_->draw(SceneFrame{}, pixelWidth_, pixelHeight_);
+    }
+    const CanvasFit fit = CanvasFit::forWindow(pixelWidth_, pixelHeight_);
+    if (pressed_ && (!world_->hasScene() || &world_->scene() != pressedIn_)) pressed_ = nullptr;
+    if (world_->hasScene()) gl::paintWidgets(*ui_, fit, layoutUi(world_->scene()), pressed_);
+    if (drivingScene() && showTouchControls(pixelWidth_, pixelHeight_, touched_) && !settingsScreen_.open())
+        gl::paintTouchControls(*ui_, fit, touchState());
+    if (!note_.empty()) gl::paintNote(*ui_, fit, note_, true);
+    if (focusLost_) gl::paintNote(*ui_, fit, "Paused", true);
+    if (settingsScreen_.open()) gl::paintSettings(*ui_, fit, settingsScreen_, settings_, pressedOverlay_);
+    if (settings_.showFrameRate) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f fps", frameRate_);
+        gl::paintNote(*ui_, fit, text, false);
+    }
+    ui_->flush(pixelWidth_, pixelHeight_);
+}
+
+bool DesktopGame::capture(const std::string& path) {
+    std::string error;
+    if (gl::writeScreenshot(path, pixelWidth_, pixelHeight_, error)) return true;
+    std::fprintf(stderr, "busgame: screenshot failed: %s\n", error.c_str());
+    return false;
+}
+
+void DesktopGame::saveSettings() {
+    if (!dataDir_) return;
+    std::string message;
+    if (!SettingsFile(*dataDir_ + "/settings.json").save(settings_, message))
+        std::fprintf(stderr, "busgame: the settings were not saved: %s\n", message.c_str());
+}
+
+int DesktopGame::benchmark() {
+    constexpr double kStep = 1.0 / 60.0;
+    // The first frames warm caches and compile draw state; they are not counted.
+    for (int i = 0; i < 30; ++i) {
+        world_->frame(kStep);
+        drawFrame();
+        SDL_GL_SwapWindow(window_);
+    }
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(options_.benchFrames));
+    SDL_Event e;
+    for (int i = 0; i < options_.benchFrames && running_; ++i) {
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT) running_ = false;
+        const auto t0 = std::chrono::steady_clock::now();
+        world_->frame(kStep);
+        drawFrame();
+        glFinish();
+        SDL_GL_SwapWindow(window_);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    const double median = percentile(ms, 0.5), p99 = percentile(ms, 0.99);
+    std::printf(
+        "bench-render: %zu frames at %dx%d on %s (%s): median %.2f ms (%.0f fps), 99th percentile %.2f ms\n",
+        ms.size(), pixelWidth_, pixelHeight_, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+        reinterpret_cast<const char*>(glGetString(GL_VERSION)), median, median > 0 ? 1000.0 / median : 0.0,
+        p99);
     return 0;
+}
+
+int DesktopGame::run() {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return noDisplay(std::string("no video device (") + SDL_GetError() + ")");
+    if (!realDisplay()) return noDisplay("no display found");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "busgame: no game controller support: %s\n", SDL_GetError());
+    if (!openWindow()) return 1;
+    startWorld();
+    if (options_.benchRender) return benchmark();
+
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    double fpsWindowStart = 0.0;
+    int fpsFrames = 0;
+    bool shot = false;
+    int status = 0;
+    SDL_Event e;
+    while (running_) {
+        while (SDL_PollEvent(&e)) handle(e);
+        const auto now = std::chrono::steady_clock::now();
+        const double dt = std::chrono::duration<double>(now - last).count();
+        const double elapsed = std::chrono::duration<double>(now - start).count();
+        last = now;
+        if (!frozen()) {
+            mapper_.apply(world_->input(), padState(), touchState());
+            world_->frame(dt);
+        }
+        drawFrame();
+        ++fpsFrames;
+        if (elapsed - fpsWindowStart >= 0.5) {
+            frameRate_ = fpsFrames / (elapsed - fpsWindowStart);
+            fpsWindowStart = elapsed;
+            fpsFrames = 0;
+        }
+        if (options_.screenshotAt && !shot && elapsed >= *options_.screenshotAt) {
+            shot = true;
+            if (!capture(options_.screenshotFile)) status = 1;
+        }
+        SDL_GL_SwapWindow(window_);
+        if (options_.quitAfter && elapsed >= *options_.quitAfter) running_ = false;
+    }
+    if (!settings_.fullscreen && !options_.width) {
+        SDL_GetWindowSize(window_, &settings_.width, &settings_.height);
+    }
+    saveSettings();
+    return status;
+}
+
+}  // namespace
+
+int runDesktop(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "busgame: %s\n%s", error.c_str(), usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usage(), stdout);
+        return 0;
+    }
+    const auto dataDir = dataFolderFromEnvironment();
+    Settings settings;
+    if (dataDir) {
+        std::string message;
+        settings = SettingsFile(*dataDir + "/settings.json").load(message);
+        if (!message.empty())
+            std::fprintf(stderr, "busgame: %s; using the defaults for those\n", message.c_str());
+    } else {
+        std::fputs("busgame: neither XDG_DATA_HOME nor HOME is an absolute path; settings are not kept\n",
+                   stderr);
+    }
+    DesktopGame game(std::move(options), std::move(settings), dataDir);
+    return game.run();
 }
 
 }  // namespace frontend

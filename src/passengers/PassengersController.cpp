@@ -421,20 +421,27 @@ engine::Sequence PassengersController::Pick_3Passengers() {
 
 // ---- alighting and completion -------------------------------------------------------
 
-engine::Sequence PassengersController::DropPassengers_1() {
-    holdBus(true);
-    start(ChangeDropCam());
-    co_await engine::wait(0.5);
+// "Drop", "Drop_2" and "Drop_3" run the same steps; they differ in the order
+// of the first step's two actions, its wait, their slots and the announcement.
+engine::Sequence PassengersController::dropOff(DropStop stop) {
+    if (stop.cutFirst) {
+        start(ChangeDropCam());
+        holdBus(true);
+    } else {
+        holdBus(true);
+        start(ChangeDropCam());
+    }
+    co_await engine::wait(stop.firstWait);
 
     doorOpening();
     co_await engine::wait(1.0);
 
     playDoorSound();
     stopMusic();
-    alightSlots(0);
+    alightSlots(stop.firstSlot);
     co_await engine::wait(8.0);
 
-    hideAlighted(0);
+    hideAlighted(stop.firstSlot);
     playDoorSound();
     co_await engine::wait(0.5);
 
@@ -442,64 +449,22 @@ engine::Sequence PassengersController::DropPassengers_1() {
     holdBus(false);
     co_await engine::wait(3.0);
 
-    announce(4);
+    announce(stop.station);
     co_await engine::wait(2.0);
 
     resumeMusic();
+}
+
+engine::Sequence PassengersController::DropPassengers_1() {
+    return dropOff({.firstSlot = 0, .firstWait = 0.5, .cutFirst = false, .station = 4});
 }
 
 engine::Sequence PassengersController::DropPassengers_2() {
-    holdBus(true);
-    start(ChangeDropCam());
-    co_await engine::wait(0.1);
-
-    doorOpening();
-    co_await engine::wait(1.0);
-
-    playDoorSound();
-    stopMusic();
-    alightSlots(2);
-    co_await engine::wait(8.0);
-
-    hideAlighted(2);
-    playDoorSound();
-    co_await engine::wait(0.5);
-
-    doorClosing();
-    holdBus(false);
-    co_await engine::wait(3.0);
-
-    announce(5);
-    co_await engine::wait(2.0);
-
-    resumeMusic();
+    return dropOff({.firstSlot = 2, .firstWait = 0.1, .cutFirst = false, .station = 5});
 }
 
 engine::Sequence PassengersController::DropPassengers_3() {
-    start(ChangeDropCam());
-    holdBus(true);
-    co_await engine::wait(0.1);
-
-    doorOpening();
-    co_await engine::wait(1.0);
-
-    playDoorSound();
-    stopMusic();
-    alightSlots(lastSlots(2));
-    co_await engine::wait(8.0);
-
-    hideAlighted(lastSlots(2));
-    playDoorSound();
-    co_await engine::wait(0.5);
-
-    doorClosing();
-    holdBus(false);
-    co_await engine::wait(3.0);
-
-    announce(6);
-    co_await engine::wait(2.0);
-
-    resumeMusic();
+    return dropOff({.firstSlot = lastSlots(2), .firstWait = 0.1, .cutFirst = true, .station = 6});
 }
 
 engine::Sequence PassengersController::DropPassengers_Final() {

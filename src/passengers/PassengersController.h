@@ -99,6 +99,13 @@ class PassengersController : public engine::Behaviour {
     void showSeatTriggers(bool shown);
     // Stations are counted 1 to 6: "Pickup", "Pick_2", "Pick_3", "Drop", "Drop_2", "Drop_3".
     void announce(int station);
+    struct DropStop {
+        int firstSlot;
+        double firstWait;
+        bool cutFirst;  // the camera cut before holding the bus
+        int station;    // the announcement's station kind
+    };
+    engine::Sequence dropOff(DropStop stop);
     void playDoorSound();
     void stopMusic();
     void resumeMusic();

@@ -153,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFileCase{"shell_text", R"({"rateUs": "https://x.example/; rm -rf ~"})", "space"},
         BrokenFileCase{"option_like", R"({"rateUs": "--new-window"})", "only http:// and https://"},
         BrokenFileCase{"no_host", R"({"rateUs": "https://"})", "no host"},
-        BrokenFileCase{"page_outside", R"({"rateUs": "asset:pages/../links.json"})", "outside the game's pages folder"},
+        BrokenFileCase{"page_outside", R"({"rateUs": "asset:pages/../links.json"})",
+                       "outside the game's pages folder"},
         BrokenFileCase{"page_missing", R"({"rateUs": "asset:pages/nothere.html"})", "there is no such page"}),
     [](const auto& info) { return std::string(info.param.what); });
 

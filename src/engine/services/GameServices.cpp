@@ -7,12 +7,15 @@
 
 namespace engine {
 
-Services makeGameServices(const std::string& assetFolder, bool echoLog, const std::string& dataFolderOverride) {
+Services makeGameServices(const std::string& assetFolder, bool echoLog,
+                          const std::string& dataFolderOverride) {
     Services s;
-    const std::filesystem::path folder = dataFolderOverride.empty() ? dataFolder() : std::filesystem::path(dataFolderOverride);
+    const std::filesystem::path folder =
+        dataFolderOverride.empty() ? dataFolder() : std::filesystem::path(dataFolderOverride);
     auto log = std::make_unique<DevLog>(echoLog);
     if (folder.empty()) {
-        log->error("no usable data folder (HOME and XDG_DATA_HOME are unset or relative): progress is not saved");
+        log->error(
+            "no usable data folder (HOME and XDG_DATA_HOME are unset or relative): progress is not saved");
         s.prefs = std::make_unique<MemoryPreferences>();
     } else {
         log->openFileIn(folder);

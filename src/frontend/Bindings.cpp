@@ -1,0 +1,129 @@
+#include "frontend/Bindings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frontend {
+namespace {
+constexpr std::array<std::string_view, kActionCount> kActionNames = {
+    "Accelerate", "Brake", "SteerLeft", "SteerRight", "Handbrake", "Back", "Camera"};
+}
+
+std::string_view actionName(Action a) {
+    return kActionNames[static_cast<std::size_t>(a)];
+}
+
+std::optional<Action> actionFromName(std::string_view name) {
+    for (int i = 0; i < kActionCount; ++i)
+        if (kActionNames[static_cast<std::size_t>(i)] == name) return static_cast<Action>(i);
+    return std::nullopt;
+}
+
+engine::Key actionKey(Action a) {
+    switch (a) {
+        case Action::Accelerate:
+            return engine::Key::Up;
+        case Action::Brake:
+            return engine::Key::Down;
+        case Action::SteerLeft:
+            return engine::Key::Left;
+        case Action::SteerRight:
+            return engine::Key::Right;
+        case Action::Handbrake:
+            return engine::Key::Space;
+        case Action::Back:
+            return engine::Key::Escape;
+        case Action::Camera:
+        case Action::Count:
+            break;
+    }
+    return engine::Key::C;
+}
+
+KeyBindings KeyBindings::defaults() {
+    KeyBindings b;
+    b.set(Action::Accelerate, {"Up", "W"});
+    b.set(Action::Brake, {"Down", "S"});
+    b.set(Action::SteerLeft, {"Left", "A"});
+    b.set(Action::SteerRight, {"Right", "D"});
+    b.set(Action::Handbrake, {"Space"});
+    b.set(Action::Back, {"Escape"});
+    b.set(Action::Camera, {"C"});
+    return b;
+}
+
+void KeyBindings::bind(Action a, const std::string& key) {
+    for (auto& list : keys_) list.erase(std::remove(list.begin(), list.end(), key), list.end());
+    auto& list = keys_[static_cast<std::size_t>(a)];
+    list.insert(list.begin(), key);
+    if (list.size() > kMaxKeysPerAction) list.resize(kMaxKeysPerAction);
+}
+
+void KeyBindings::set(Action a, std::vector<std::string> keys) {
+    auto& list = keys_[static_cast<std::size_t>(a)];
+    list.clear();
+    // Applied oldest first, so that the first key given stays first.
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        if (!it->empty()) bind(a, *it);
+}
+
+std::optional<Action> KeyBindings::actionOf(std::string_view key) const {
+    for (int i = 0; i < kActionCount; ++i) {
+        const auto& list = keys_[static_cast<std::size_t>(i)];
+        if (std::find(list.begin(), list.end(), key) != list.end()) return static_cast<Action>(i);
+    }
+    return std::nullopt;
+}
+
+float applyDeadZone(float value, float deadZone) {
+    const float magnitude = std::fabs(value);
+    if (magnitude <= deadZone) return 0.0f;
+    const float scaled = std::fmin(1.0f, (magnitude - deadZone) / (1.0f - deadZone));
+    return value < 0.0f ? -scaled : scaled;
+}
+
+void ControlMapper::keyDown(const std::string& key) {
+    down_.insert(key);
+}
+void ControlMapper::keyUp(const std::string& key) {
+    auto it = down_.find(key);
+    if (it != down_.end()) down_.erase(it);
+}
+void ControlMapper::releaseAll() {
+    down_.clear();
+}
+
+bool ControlMapper::held(Action a) const {
+    for (const std::string& k : bindings_.keys(a))
+        if (down_.count(k)) return true;
+    return false;
+}
+
+std::vector<engine::Key> ControlMapper::pressesFor(const std::string& key) const {
+    std::vector<engine::Key> out;
+    bool known = false;
+    // SDL names letter keys in upper case, as the engine does; "Return" and "Escape" match too.
+    const engine::Key own = engine::keyFromName(key, &known);
+    if (known) out.push_back(own);
+    if (const auto a = bindings_.actionOf(key)) {
+        const engine::Key k = actionKey(*a);
+        if (std::find(out.begin(), out.end(), k) == out.end()) out.push_back(k);
+    }
+    return out;
+}
+
+void ControlMapper::apply(engine::Input& input, const PadState& pad, const TouchState& touch) const {
+    constexpr float kStickDeadZone = 0.15f;
+    constexpr float kTriggerDeadZone = 0.05f;
+    const float keyThrottle = held(Action::Accelerate) || touch.accelerate ? 1.0f : 0.0f;
+    const float keyBrake = held(Action::Brake) || touch.brake ? 1.0f : 0.0f;
+    const float keySteer = static_cast<float>((held(Action::SteerRight) || touch.right) -
+                                              (held(Action::SteerLeft) || touch.left));
+    const float padSteer = applyDeadZone(pad.leftX, kStickDeadZone);
+    input.throttle = std::fmax(keyThrottle, applyDeadZone(pad.rightTrigger, kTriggerDeadZone));
+    input.brake = std::fmax(keyBrake, applyDeadZone(pad.leftTrigger, kTriggerDeadZone));
+    input.steer = std::clamp(keySteer != 0.0f ? keySteer : padSteer, -1.0f, 1.0f);
+    input.handbrake = held(Action::Handbrake) || pad.handbrake;
+}
+
+}  // namespace frontend

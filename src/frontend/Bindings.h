@@ -1,0 +1,88 @@
+#pragma once
+
+// What the player's keys, controller and on-screen controls mean to the game:
+// named actions bound to keys by name (SDL's key names, so a settings file
+// reads "Up", "W", "Space"), turned into the engine's driving controls and key
+// presses once per frame.
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/services/Input.h"
+
+namespace frontend {
+
+enum class Action { Accelerate, Brake, SteerLeft, SteerRight, Handbrake, Back, Camera, Count };
+inline constexpr int kActionCount = static_cast<int>(Action::Count);
+
+std::string_view actionName(Action a);
+std::optional<Action> actionFromName(std::string_view name);
+// Accelerate and brake press Up and Down for the game's own key checks, Back
+// presses Escape, Camera presses C, whatever keys they are bound to.
+engine::Key actionKey(Action a);
+
+class KeyBindings {
+  public:
+    static constexpr std::size_t kMaxKeysPerAction = 2;
+
+    static KeyBindings defaults();
+
+    const std::vector<std::string>& keys(Action a) const { return keys_[static_cast<std::size_t>(a)]; }
+    // Makes `key` the first key of `a`, keeping one older key; a key serves one action only.
+    void bind(Action a, const std::string& key);
+    void set(Action a, std::vector<std::string> keys);
+    // The actions a key serves (one at most).
+    std::optional<Action> actionOf(std::string_view key) const;
+
+    friend bool operator==(const KeyBindings&, const KeyBindings&) = default;
+
+  private:
+    std::array<std::vector<std::string>, kActionCount> keys_;
+};
+
+// A game controller's state, axes -1 to 1 and triggers 0 to 1 as read.
+struct PadState {
+    float leftX = 0.0f;
+    float leftTrigger = 0.0f;
+    float rightTrigger = 0.0f;
+    bool handbrake = false;
+};
+
+// The on-screen touch controls held this frame.
+struct TouchState {
+    bool left = false, right = false, accelerate = false, brake = false;
+};
+
+// Analog values close to rest read as rest, and the rest of the travel is
+// stretched so that full deflection still gives 1.
+float applyDeadZone(float value, float deadZone);
+
+class ControlMapper {
+  public:
+    explicit ControlMapper(KeyBindings bindings = KeyBindings::defaults()) : bindings_(std::move(bindings)) {}
+    const KeyBindings& bindings() const { return bindings_; }
+    void setBindings(KeyBindings b) { bindings_ = std::move(b); }
+
+    void keyDown(const std::string& key);
+    void keyUp(const std::string& key);
+    // Focus loss: nothing stays held.
+    void releaseAll();
+    bool held(Action a) const;
+
+    // The engine key presses a key going down makes: its own key, when the
+    // engine knows it, and its action's key.
+    std::vector<engine::Key> pressesFor(const std::string& key) const;
+
+    // Writes the driving controls for the coming frame.
+    void apply(engine::Input& input, const PadState& pad, const TouchState& touch) const;
+
+  private:
+    KeyBindings bindings_;
+    std::set<std::string, std::less<>> down_;
+};
+
+}  // namespace frontend

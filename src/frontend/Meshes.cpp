@@ -1,0 +1,90 @@
+#include "frontend/Meshes.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace frontend {
+namespace {
+
+void quad(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
+    const auto base = static_cast<std::uint16_t>(m.vertices.size());
+    for (const glm::vec3& p : {a, b, c, d}) m.vertices.push_back({p, n});
+    for (int i : {0, 1, 2, 0, 2, 3}) m.indices.push_back(static_cast<std::uint16_t>(base + i));
+}
+
+}  // namespace
+
+MeshData makeBox() {
+    MeshData m;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float sign : {-1.0f, 1.0f}) {
+            glm::vec3 n(0.0f);
+            n[axis] = sign;
+            // Two axes across the face, ordered so that u x v points out.
+            glm::vec3 u(0.0f), v(0.0f);
+            u[(axis + 1) % 3] = 0.5f;
+            v[(axis + 2) % 3] = 0.5f * sign;
+            const glm::vec3 c = n * 0.5f;
+            quad(m, c - u - v, c + u - v, c + u + v, c - u + v, n);
+        }
+    return m;
+}
+
+MeshData makeCylinder(int segments) {
+    MeshData m;
+    const float step = 2.0f * std::numbers::pi_v<float> / static_cast<float>(segments);
+    auto at = [&](int i) { return glm::vec2(std::cos(step * i), std::sin(step * i)); };
+    for (int i = 0; i < segments; ++i) {
+        const glm::vec2 a = at(i), b = at(i + 1);
+        const auto base = static_cast<std::uint16_t>(m.vertices.size());
+        // Side: the circle runs from +x towards -z, which keeps outward faces counter-clockwise.
+        m.vertices.push_back({{a.x * 0.5f, -0.5f, -a.y * 0.5f}, {a.x, 0, -a.y}});
+        m.vertices.push_back({{b.x * 0.5f, -0.5f, -b.y * 0.5f}, {b.x, 0, -b.y}});
+        m.vertices.push_back({{b.x * 0.5f, 0.5f, -b.y * 0.5f}, {b.x, 0, -b.y}});
+        m.vertices.push_back({{a.x * 0.5f, 0.5f, -a.y * 0.5f}, {a.x, 0, -a.y}});
+        for (int k : {0, 1, 2, 0, 2, 3}) m.indices.push_back(static_cast<std::uint16_t>(base + k));
+    }
+    for (float y : {-0.5f, 0.5f}) {
+        const auto center = static_cast<std::uint16_t>(m.vertices.size());
+        const glm::vec3 n(0, y > 0 ? 1.0f : -1.0f, 0);
+        m.vertices.push_back({{0, y, 0}, n});
+        for (int i = 0; i <= segments; ++i) m.vertices.push_back({{at(i).x * 0.5f, y, -at(i).y * 0.5f}, n});
+        for (int i = 0; i < segments; ++i) {
+            const auto a = static_cast<std::uint16_t>(center + 1 + i), b = static_cast<std::uint16_t>(a + 1);
+            m.indices.push_back(center);
+            m.indices.push_back(y > 0 ? a : b);
+            m.indices.push_back(y > 0 ? b : a);
+        }
+    }
+    return m;
+}
+
+MeshData makeSphere(int rings, int segments) {
+    MeshData m;
+    const float pi = std::numbers::pi_v<float>;
+    for (int r = 0; r <= rings; ++r) {
+        const float theta = pi * static_cast<float>(r) / static_cast<float>(rings);  // from the top
+        for (int s = 0; s <= segments; ++s) {
+            const float phi = 2.0f * pi * static_cast<float>(s) / static_cast<float>(segments);
+            const glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta),
+                              -std::sin(theta) * std::sin(phi));
+            m.vertices.push_back({n * 0.5f, n});
+        }
+    }
+    const int row = segments + 1;
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            const auto a = static_cast<std::uint16_t>(r * row + s), b = static_cast<std::uint16_t>(a + row);
+            const auto c = static_cast<std::uint16_t>(b + 1), d = static_cast<std::uint16_t>(a + 1);
+            for (std::uint16_t i : {a, b, c, a, c, d}) m.indices.push_back(i);
+        }
+    return m;
+}
+
+MeshData makePlane() {
+    MeshData m;
+    quad(m, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}, {0, 1, 0});
+    return m;
+}
+
+}  // namespace frontend

@@ -1,0 +1,109 @@
+#include "frontend/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace frontend {
+namespace {
+
+bool parseSeconds(const std::string& text, double& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stod(text, &used);
+        return used == text.size() && std::isfinite(out) && out >= 0.0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool parseInt(const std::string& text, int& out) {
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+}  // namespace
+
+const char* usage() {
+    return "usage: busgame [options]\n"
+           "  --scene-file PATH          open a scene file instead of the first scene of the build\n"
+           "  --screenshot-at SECONDS FILE  write a PNG of the window after SECONDS\n"
+           "  --quit-after SECONDS       quit after SECONDS\n"
+           "  --bench-render             draw frames as fast as possible and print frame times\n"
+           "  --bench-frames N           how many frames the benchmark draws (600)\n"
+           "  --size WxH                 window size for this run\n"
+           "  --gles                     draw through OpenGL ES 3.0\n"
+           "  --headless --help          the tools that run without a window\n"
+           "keys: arrows or WASD drive, Space handbrake, Esc pause or back, C camera view,\n"
+           "      F10 settings, F11 fullscreen, F12 screenshot\n";
+}
+
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--scene-file") {
+            const std::string* v = value("a file");
+            if (!v) return false;
+            out.sceneFile = *v;
+        } else if (a == "--screenshot-at") {
+            const std::string* secs = value("seconds and a file");
+            if (!secs) return false;
+            double s = 0;
+            if (!parseSeconds(*secs, s)) {
+                error = "--screenshot-at: \"" + *secs + "\" is not a number of seconds";
+                return false;
+            }
+            const std::string* file = value("a file after the seconds");
+            if (!file) return false;
+            out.screenshotAt = s;
+            out.screenshotFile = *file;
+        } else if (a == "--quit-after") {
+            const std::string* secs = value("seconds");
+            if (!secs) return false;
+            double s = 0;
+            if (!parseSeconds(*secs, s)) {
+                error = "--quit-after: \"" + *secs + "\" is not a number of seconds";
+                return false;
+            }
+            out.quitAfter = s;
+        } else if (a == "--bench-render") {
+            out.benchRender = true;
+        } else if (a == "--bench-frames") {
+            const std::string* v = value("a number of frames");
+            if (!v) return false;
+            if (!parseInt(*v, out.benchFrames) || out.benchFrames < 1) {
+                error = "--bench-frames: \"" + *v + "\" is not a positive whole number";
+                return false;
+            }
+        } else if (a == "--size") {
+            const std::string* v = value("a size such as 1280x720");
+            if (!v) return false;
+            const auto x = v->find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !parseInt(v->substr(0, x), w) || !parseInt(v->substr(x + 1), h) ||
+                w < 64 || h < 64 || w > 16384 || h > 16384) {
+                error = "--size: \"" + *v + "\" is not a size such as 1280x720";
+                return false;
+            }
+            out.width = w;
+            out.height = h;
+        } else if (a == "--gles") {
+            out.gles = true;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace frontend

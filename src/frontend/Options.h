@@ -1,0 +1,29 @@
+#pragma once
+
+// The desktop game's command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace frontend {
+
+struct Options {
+    std::optional<std::string> sceneFile;  // --scene-file PATH: open this scene instead of build index 0
+    std::optional<double> screenshotAt;    // --screenshot-at SECONDS FILE
+    std::string screenshotFile;
+    std::optional<double> quitAfter;   // --quit-after SECONDS
+    bool benchRender = false;          // --bench-render
+    int benchFrames = 600;             // --bench-frames N
+    bool gles = false;                 // --gles: draw through OpenGL ES 3.0, as phones do
+    std::optional<int> width, height;  // --size WxH, for this run only
+    bool help = false;
+
+    // A script is driving the run: no pause when the window loses focus.
+    bool scripted() const { return screenshotAt || quitAfter || benchRender; }
+};
+
+// False with the reason in `error` on an unknown or malformed argument.
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+const char* usage();
+
+}  // namespace frontend

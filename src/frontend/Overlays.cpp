@@ -1,0 +1,175 @@
+#include "frontend/Overlays.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frontend {
+
+bool showTouchControls(int pixelWidth, int pixelHeight, bool touched) {
+    if (touched) return true;
+    return pixelHeight > 0 && static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight) >= 1.9f;
+}
+
+const std::vector<TouchButton>& touchButtons() {
+    // Thumb-sized, in the bottom corners: steering left, pedals right.
+    static const std::vector<TouchButton> buttons = {
+        {Action::SteerLeft, {40, 540, 140, 140}, "<"},
+        {Action::SteerRight, {200, 540, 140, 140}, ">"},
+        {Action::Brake, {940, 540, 140, 140}, "Brake"},
+        {Action::Accelerate, {1100, 500, 140, 180}, "Go"},
+    };
+    return buttons;
+}
+
+TouchState touchStateFor(const std::vector<std::pair<float, float>>& fingers) {
+    TouchState t;
+    for (const auto& [x, y] : fingers)
+        for (const TouchButton& b : touchButtons()) {
+            if (!b.rect.contains(x, y)) continue;
+            switch (b.action) {
+                case Action::SteerLeft:
+                    t.left = true;
+                    break;
+                case Action::SteerRight:
+                    t.right = true;
+                    break;
+                case Action::Brake:
+                    t.brake = true;
+                    break;
+                case Action::Accelerate:
+                    t.accelerate = true;
+                    break;
+                default:
+                    break;
+            }
+        }
+    return t;
+}
+
+const std::vector<std::pair<int, int>>& resolutions() {
+    static const std::vector<std::pair<int, int>> sizes = {
+        {1280, 720}, {1366, 768}, {1600, 900}, {1920, 1080}, {2560, 1440}};
+    return sizes;
+}
+
+namespace {
+constexpr float kRowHeight = 40.0f;
+constexpr float kTop = 110.0f;
+constexpr float kLabelX = 300.0f;
+constexpr float kButtonX = 720.0f;
+
+Rect row(int i, float x, float w) {
+    return {x, kTop + static_cast<float>(i) * (kRowHeight + 4.0f), w, kRowHeight};
+}
+
+std::string keyList(const KeyBindings& b, Action a) {
+    std::string out;
+    for (const std::string& k : b.keys(a)) out += (out.empty() ? "" : ", ") + k;
+    return out.empty() ? "(none)" : out;
+}
+
+int resolutionIndex(const Settings& s) {
+    const auto& r = resolutions();
+    for (std::size_t i = 0; i < r.size(); ++i)
+        if (r[i].first == s.width && r[i].second == s.height) return static_cast<int>(i);
+    return -1;
+}
+}  // namespace
+
+Rect SettingsScreen::panel() const {
+    return {260, 40, 760, 640};
+}
+
+std::vector<std::pair<Rect, std::string>> SettingsScreen::labels(const Settings& s) const {
+    std::vector<std::pair<Rect, std::string>> out;
+    out.push_back({{kLabelX, 50, 680, 50}, "Settings"});
+    out.push_back(
+        {row(0, kLabelX, 400), "Window " + std::to_string(s.width) + "x" + std::to_string(s.height)});
+    out.push_back({row(1, kLabelX, 400), std::string("Fullscreen: ") + (s.fullscreen ? "on" : "off")});
+    out.push_back(
+        {row(2, kLabelX, 400),
+         "Master volume " + std::to_string(static_cast<int>(std::lround(s.masterVolume * 100))) + "%"});
+    out.push_back(
+        {row(3, kLabelX, 400), std::string("Frame rate: ") + (s.showFrameRate ? "shown" : "hidden")});
+    for (int i = 0; i < kActionCount; ++i) {
+        const auto a = static_cast<Action>(i);
+        const std::string text = waiting_ == a ? std::string(actionName(a)) + ": press a key (Esc cancels)"
+                                               : std::string(actionName(a)) + ": " + keyList(s.bindings, a);
+        out.push_back({row(4 + i, kLabelX, 400), text});
+    }
+    return out;
+}
+
+std::vector<OverlayButton> SettingsScreen::buttons(const Settings&) const {
+    std::vector<OverlayButton> out;
+    out.push_back({ResolutionPrev, row(0, kButtonX, 120), "Smaller"});
+    out.push_back({ResolutionNext, row(0, kButtonX + 130, 120), "Larger"});
+    out.push_back({Fullscreen, row(1, kButtonX, 250), "Switch"});
+    out.push_back({VolumeDown, row(2, kButtonX, 120), "-"});
+    out.push_back({VolumeUp, row(2, kButtonX + 130, 120), "+"});
+    out.push_back({FrameRate, row(3, kButtonX, 250), "Switch"});
+    for (int i = 0; i < kActionCount; ++i)
+        out.push_back({FirstBinding + i, row(4 + i, kButtonX, 250), "Change"});
+    out.push_back({Close, {540, 620, 200, 48}, "Close"});
+    return out;
+}
+
+bool SettingsScreen::press(int id, Settings& s) {
+    const auto& sizes = resolutions();
+    const int n = static_cast<int>(sizes.size());
+    auto pick = [&](int i) {
+        s.width = sizes[static_cast<std::size_t>(std::clamp(i, 0, n - 1))].first;
+        s.height = sizes[static_cast<std::size_t>(std::clamp(i, 0, n - 1))].second;
+    };
+    waiting_.reset();
+    switch (id) {
+        case Close:
+            open_ = false;
+            return false;
+        case ResolutionPrev: {
+            const int i = resolutionIndex(s);
+            pick(i < 0 ? 0 : i - 1);
+            return true;
+        }
+        case ResolutionNext: {
+            const int i = resolutionIndex(s);
+            pick(i < 0 ? 0 : i + 1);
+            return true;
+        }
+        case Fullscreen:
+            s.fullscreen = !s.fullscreen;
+            return true;
+        case VolumeDown:
+            s.masterVolume = std::max(0.0f, std::round(s.masterVolume * 10.0f - 1.0f) / 10.0f);
+            return true;
+        case VolumeUp:
+            s.masterVolume = std::min(1.0f, std::round(s.masterVolume * 10.0f + 1.0f) / 10.0f);
+            return true;
+        case FrameRate:
+            s.showFrameRate = !s.showFrameRate;
+            return true;
+        default:
+            if (id >= FirstBinding && id < FirstBinding + kActionCount)
+                waiting_ = static_cast<Action>(id - FirstBinding);
+            return false;
+    }
+}
+
+bool SettingsScreen::key(const std::string& name, Settings& s) {
+    if (!open_) return false;
+    if (waiting_) {
+        // Escape cancels a change unless it is the back key being changed; F-keys stay the front end's.
+        const bool reserved = name == "F10" || name == "F11" || name == "F12";
+        if (name == "Escape" && waiting_ != Action::Back) {
+            waiting_.reset();
+        } else if (!reserved) {
+            s.bindings.bind(*waiting_, name);
+            waiting_.reset();
+        }
+        return true;
+    }
+    if (name == "Escape" || name == "F10") open_ = false;
+    return true;
+}
+
+}  // namespace frontend

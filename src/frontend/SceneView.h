@@ -1,0 +1,73 @@
+#pragma once
+
+// What a frame of the 3D scene shows, worked out without any drawing: the
+// camera, the meshes inside its view grouped by shape (one instanced draw
+// each), the blob shadows under moving things and the flat sprite markers.
+#include <array>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Renderers.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace frontend {
+
+// Box, cylinder, sphere and plane; a capsule is drawn as a cylinder and two spheres.
+inline constexpr int kShapeCount = 4;
+
+// The highest-depth camera that is enabled on an active object; the first in
+// scene order among equals. nullptr when there is none.
+const engine::Camera* activeCamera(const engine::Scene& scene);
+
+// The engine's frames have x right, y up and z forward; a view looks down its
+// own forward axis.
+glm::mat4 viewMatrix(const glm::vec3& eye, const glm::quat& rotation);
+glm::mat4 projectionMatrix(float fovYDegrees, float aspect, float nearPlane, float farPlane);
+
+class Frustum {
+  public:
+    explicit Frustum(const glm::mat4& viewProjection);
+    bool intersectsSphere(const glm::vec3& center, float radius) const;
+
+  private:
+    std::array<glm::vec4, 6> planes_;
+};
+
+struct MeshInstance {
+    glm::mat4 model;
+    glm::vec4 color;
+};
+
+struct Blob {
+    glm::vec3 center;  // on the ground under the body
+    float radiusX, radiusZ;
+};
+
+struct SceneFrame {
+    bool hasCamera = false;
+    glm::vec3 eye{0.0f};
+    glm::mat4 view{1.0f}, projection{1.0f};
+    float farPlane = 1000.0f;
+    glm::vec4 skyColor{0.35f, 0.55f, 0.85f, 1.0f};
+    glm::vec4 horizonColor{0.8f, 0.85f, 0.9f, 1.0f};
+    std::array<std::vector<MeshInstance>, kShapeCount> meshes;
+    std::array<std::vector<MeshInstance>, kShapeCount> transparent;  // alpha below 1, drawn after the rest
+    std::vector<Blob> blobs;
+    std::vector<MeshInstance> sprites;  // unit squares in x and z
+    int culled = 0;
+};
+
+// Every mesh's world model matrix: the object's pose and scale, then the
+// mesh's own centre and size in the object's space.
+glm::mat4 meshModel(const engine::MeshRenderer& m);
+// The pieces a mesh is drawn with: one, or three for a capsule.
+void appendPieces(const engine::MeshRenderer& m, const glm::vec4& color,
+                  std::array<std::vector<MeshInstance>, kShapeCount>& into);
+
+SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect);
+
+}  // namespace frontend

@@ -1,0 +1,49 @@
+#pragma once
+
+// The player's machine settings, kept in their own file beside the saves and
+// never in the game's preferences.
+#include <optional>
+#include <string>
+
+#include "frontend/Bindings.h"
+
+namespace frontend {
+
+struct Settings {
+    int width = 1280;  // the windowed size
+    int height = 720;
+    bool fullscreen = false;
+    float masterVolume = 1.0f;  // 0 to 1, on top of the game's listener volume
+    bool showFrameRate = false;
+    KeyBindings bindings = KeyBindings::defaults();
+
+    friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+// The folder for the player's data: $XDG_DATA_HOME/busgame when that is an
+// absolute path, else $HOME/.local/share/busgame; nothing when neither is usable.
+std::optional<std::string> dataFolder(const char* xdgDataHome, const char* home);
+std::optional<std::string> dataFolderFromEnvironment();
+
+// Reads settings text. Unknown keys are ignored and each bad value keeps its
+// default; every problem is appended to `problems`, naming the key.
+Settings parseSettings(const std::string& text, std::string& problems);
+std::string formatSettings(const Settings& s);
+
+class SettingsFile {
+  public:
+    explicit SettingsFile(std::string path) : path_(std::move(path)) {}
+    const std::string& path() const { return path_; }
+
+    // A missing file gives the defaults quietly. A damaged one is moved aside
+    // to "<file>.damaged" and reported in `message`, and the defaults are used.
+    Settings load(std::string& message) const;
+    // Written whole to a temporary file and renamed over the old one, so a
+    // crash never leaves half a file. False with the reason in `message`.
+    bool save(const Settings& s, std::string& message) const;
+
+  private:
+    std::string path_;
+};
+
+}  // namespace frontend

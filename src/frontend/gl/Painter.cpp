@@ -1,0 +1,90 @@
+#include "frontend/gl/Painter.h"
+
+#include <algorithm>
+
+#include "engine/ui/Widgets.h"
+
+namespace frontend::gl {
+namespace {
+
+// Dark text on light fills, light text on dark ones.
+engine::Color labelColor(const engine::Color& fill) {
+    const float luma = 0.3f * fill.r + 0.59f * fill.g + 0.11f * fill.b;
+    return luma > 0.55f ? engine::Color{0.08f, 0.08f, 0.1f, 1.0f} : engine::Color{1.0f, 1.0f, 1.0f, 1.0f};
+}
+
+void button(UiRenderer& ui, const CanvasFit& fit, const Rect& r, const engine::Color& fill,
+            const std::string& label, float fontSize) {
+    ui.framedRect(fit.toPixels(r), fill, std::max(1.0f, 3.0f * fit.scale));
+    if (!label.empty()) ui.text(label, fit.toPixels(r), fontSize * fit.scale, labelColor(fill));
+}
+
+}  // namespace
+
+void paintWidgets(UiRenderer& ui, const CanvasFit& fit, const std::vector<UiItem>& items,
+                  const engine::Button* pressed) {
+    for (const UiItem& item : items) {
+        switch (item.kind) {
+            case UiItem::Kind::Image:
+                ui.rect(fit.toPixels(item.rect), item.color);
+                break;
+            case UiItem::Kind::Text:
+                ui.text(item.text, fit.toPixels(item.rect), item.fontSize * fit.scale, item.color);
+                break;
+            case UiItem::Kind::Button: {
+                const ButtonLook look = lookOf(*item.button, pressed);
+                const engine::Color fill = shade(item.color, look);
+                const float size = std::min(30.0f, item.rect.h * 0.5f);
+                ui.framedRect(fit.toPixels(item.rect), fill, std::max(1.0f, 3.0f * fit.scale));
+                if (!item.text.empty()) {
+                    engine::Color c = labelColor(item.color);
+                    if (look == ButtonLook::Disabled) c.a *= 0.5f;
+                    ui.text(item.text, fit.toPixels(item.rect), size * fit.scale, c);
+                }
+                break;
+            }
+        }
+    }
+}
+
+void paintTouchControls(UiRenderer& ui, const CanvasFit& fit, const TouchState& held) {
+    for (const TouchButton& b : touchButtons()) {
+        const bool down =
+            (b.action == Action::SteerLeft && held.left) || (b.action == Action::SteerRight && held.right) ||
+            (b.action == Action::Brake && held.brake) || (b.action == Action::Accelerate && held.accelerate);
+        const float alpha = down ? 0.75f : 0.45f;
+        ui.rect(fit.toPixels(b.rect), {0.1f, 0.1f, 0.12f, alpha});
+        ui.text(b.label, fit.toPixels(b.rect), 34.0f * fit.scale, {1, 1, 1, down ? 1.0f : 0.8f});
+    }
+}
+
+void paintSettings(UiRenderer& ui, const CanvasFit& fit, const SettingsScreen& screen, const Settings& s,
+                   int pressedId) {
+    ui.rect(fit.toPixels({0, 0, kCanvasWidth, kCanvasHeight}), {0, 0, 0, 0.55f});
+    ui.framedRect(fit.toPixels(screen.panel()), {0.16f, 0.18f, 0.24f, 0.97f}, 3.0f * fit.scale);
+    bool title = true;
+    for (const auto& [r, text] : screen.labels(s)) {
+        const Rect p = fit.toPixels(r);
+        const float size = (title ? 34.0f : 22.0f) * fit.scale;
+        ui.textLeft(text, p.x, p.y + (p.h - ui.font().lineHeight(size)) * 0.5f, size, {1, 1, 1, 1});
+        title = false;
+    }
+    for (const OverlayButton& b : screen.buttons(s)) {
+        const engine::Color fill =
+            b.id == pressedId ? engine::Color{0.65f, 0.5f, 0.1f, 1} : engine::Color{0.95f, 0.75f, 0.2f, 1};
+        button(ui, fit, b.rect, fill, b.label, 22.0f);
+    }
+}
+
+void paintNote(UiRenderer& ui, const CanvasFit& fit, const std::string& text, bool middle) {
+    const float size = (middle ? 30.0f : 18.0f) * fit.scale;
+    const float w = ui.font().lineWidth(text, size) + 20.0f * fit.scale;
+    const float h = ui.font().lineHeight(size) + 10.0f * fit.scale;
+    Rect r = middle ? Rect{fit.offsetX + (kCanvasWidth * fit.scale - w) * 0.5f,
+                           fit.offsetY + (kCanvasHeight * fit.scale - h) * 0.5f, w, h}
+                    : Rect{fit.offsetX + 8.0f * fit.scale, fit.offsetY + 8.0f * fit.scale, w, h};
+    ui.rect(r, {0, 0, 0, 0.6f});
+    ui.text(text, r, size, {1, 1, 1, 1});
+}
+
+}  // namespace frontend::gl

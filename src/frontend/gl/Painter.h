@@ -1,0 +1,23 @@
+#pragma once
+
+// The 2D layers of a frame, in canvas units fitted to the window: the scene's
+// widgets, the touch controls, the settings screen and the front end's notes.
+#include <string>
+#include <vector>
+
+#include "frontend/Bindings.h"
+#include "frontend/Canvas.h"
+#include "frontend/Overlays.h"
+#include "frontend/gl/UiRenderer.h"
+
+namespace frontend::gl {
+
+void paintWidgets(UiRenderer& ui, const CanvasFit& fit, const std::vector<UiItem>& items,
+                  const engine::Button* pressed);
+void paintTouchControls(UiRenderer& ui, const CanvasFit& fit, const TouchState& held);
+void paintSettings(UiRenderer& ui, const CanvasFit& fit, const SettingsScreen& screen, const Settings& s,
+                   int pressedId);
+// A line of text in a dark strip, at the top-left (corner) or across the middle.
+void paintNote(UiRenderer& ui, const CanvasFit& fit, const std::string& text, bool middle);
+
+}  // namespace frontend::gl

@@ -1,0 +1,225 @@
+#include "frontend/gl/Renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "frontend/Meshes.h"
+
+namespace frontend::gl {
+namespace {
+
+struct BlobInstance {
+    glm::vec4 centerAndRadiusX;
+    float radiusZ;
+};
+
+}  // namespace
+
+Renderer::~Renderer() {
+    for (Mesh& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        const GLuint buffers[] = {m.vertices, m.indices, m.instances};
+        glDeleteBuffers(3, buffers);
+    }
+    const GLuint buffers[] = {blobCorners_, blobInstances_};
+    glDeleteBuffers(2, buffers);
+    const GLuint vaos[] = {skyVao_, blobVao_};
+    glDeleteVertexArrays(2, vaos);
+    glDeleteProgram(meshProgram_);
+    glDeleteProgram(skyProgram_);
+    glDeleteProgram(blobProgram_);
+}
+
+bool Renderer::init(Api api, std::string& error) {
+    meshProgram_ = buildProgram(api, kMeshShader, error);
+    if (!meshProgram_) return false;
+    skyProgram_ = buildProgram(api, kSkyShader, error);
+    if (!skyProgram_) return false;
+    blobProgram_ = buildProgram(api, kBlobShader, error);
+    if (!blobProgram_) return false;
+
+    meshViewProjection_ = glGetUniformLocation(meshProgram_, "u_viewProjection");
+    meshEye_ = glGetUniformLocation(meshProgram_, "u_eye");
+    meshSun_ = glGetUniformLocation(meshProgram_, "u_sunDirection");
+    meshSunColor_ = glGetUniformLocation(meshProgram_, "u_sunColor");
+    meshSky_ = glGetUniformLocation(meshProgram_, "u_skyColor");
+    meshGround_ = glGetUniformLocation(meshProgram_, "u_groundColor");
+    meshFog_ = glGetUniformLocation(meshProgram_, "u_fogColor");
+    meshFogDensity_ = glGetUniformLocation(meshProgram_, "u_fogDensity");
+    skyRight_ = glGetUniformLocation(skyProgram_, "u_rayRight");
+    skyUp_ = glGetUniformLocation(skyProgram_, "u_rayUp");
+    skyForward_ = glGetUniformLocation(skyProgram_, "u_rayForward");
+    skyColor_ = glGetUniformLocation(skyProgram_, "u_skyColor");
+    skyHorizon_ = glGetUniformLocation(skyProgram_, "u_horizonColor");
+    blobViewProjection_ = glGetUniformLocation(blobProgram_, "u_viewProjection");
+
+    const MeshData data[kShapeCount] = {makeBox(), makeCylinder(), makeSphere(), makePlane()};
+    for (int i = 0; i < kShapeCount; ++i) {
+        Mesh& m = meshes_[static_cast<std::size_t>(i)];
+        const MeshData& d = data[i];
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)),
+                     d.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glGenBuffers(1, &m.indices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint16_t)), d.indices.data(),
+                     GL_STATIC_DRAW);
+        m.indexCount = static_cast<GLsizei>(d.indices.size());
+        glGenBuffers(1, &m.instances);
+        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+        for (GLuint col = 0; col < 4; ++col) {
+            glEnableVertexAttribArray(2 + col);
+            glVertexAttribPointer(
+                2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                reinterpret_cast<void*>(offsetof(MeshInstance, model) + col * sizeof(glm::vec4)));
+            glVertexAttribDivisor(2 + col, 1);
+        }
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              reinterpret_cast<void*>(offsetof(MeshInstance, color)));
+        glVertexAttribDivisor(6, 1);
+    }
+
+    glGenVertexArrays(1, &skyVao_);
+
+    glGenVertexArrays(1, &blobVao_);
+    glBindVertexArray(blobVao_);
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenBuffers(1, &blobCorners_);
+    glBindBuffer(GL_ARRAY_BUFFER, blobCorners_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &blobInstances_);
+    glBindBuffer(GL_ARRAY_BUFFER, blobInstances_);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BlobInstance), nullptr);
+    glVertexAttribDivisor(2, 1);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(BlobInstance),
+                          reinterpret_cast<void*>(offsetof(BlobInstance, radiusZ)));
+    glVertexAttribDivisor(3, 1);
+    glBindVertexArray(0);
+    return true;
+}
+
+void Renderer::drawInstances(const Mesh& mesh, const std::vector<MeshInstance>& items) {
+    if (items.empty()) return;
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+    // A fresh store each frame, so the driver never waits on last frame's draw.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(items.size() * sizeof(MeshInstance)), items.data(),
+                 GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(items.size()));
+    ++drawCalls_;
+}
+
+void Renderer::drawSky(const SceneFrame& f) {
+    // The view's axes in the world, scaled so that a screen corner's ray is forward + right + up.
+    const glm::mat3 toWorld = glm::transpose(glm::mat3(f.view));
+    const float tanY = f.projection[1][1] != 0.0f ? 1.0f / f.projection[1][1] : 1.0f;
+    const float tanX = f.projection[0][0] != 0.0f ? 1.0f / f.projection[0][0] : 1.0f;
+    const glm::vec3 right = toWorld[0] * tanX, up = toWorld[1] * tanY, forward = -toWorld[2];
+    glUseProgram(skyProgram_);
+    glUniform3fv(skyRight_, 1, glm::value_ptr(right));
+    glUniform3fv(skyUp_, 1, glm::value_ptr(up));
+    glUniform3fv(skyForward_, 1, glm::value_ptr(forward));
+    glUniform3fv(skyColor_, 1, glm::value_ptr(glm::vec3(f.skyColor)));
+    glUniform3fv(skyHorizon_, 1, glm::value_ptr(glm::vec3(f.horizonColor)));
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+}
+
+void Renderer::draw(const SceneFrame& f, int pixelWidth, int pixelHeight) {
+    drawCalls_ = 0;
+    glViewport(0, 0, pixelWidth, pixelHeight);
+    glClearColor(f.horizonColor.r, f.horizonColor.g, f.horizonColor.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const glm::mat4 viewProjection = f.projection * f.view;
+
+    glDisable(GL_BLEND);
+    if (!f.hasCamera) {
+        glDisable(GL_DEPTH_TEST);
+        drawSky(f);
+        return;
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The engine's frames are left-handed, so the view mirrors: outward faces arrive clockwise.
+    glFrontFace(GL_CW);
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(meshViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(meshEye_, 1, glm::value_ptr(f.eye));
+    const glm::vec3 sun = glm::normalize(glm::vec3(-0.35f, -0.85f, 0.4f));
+    glUniform3fv(meshSun_, 1, glm::value_ptr(sun));
+    glUniform3f(meshSunColor_, 0.75f, 0.72f, 0.65f);
+    const glm::vec3 sky = glm::vec3(f.skyColor) * 0.45f + glm::vec3(0.2f);
+    glUniform3fv(meshSky_, 1, glm::value_ptr(sky));
+    glUniform3f(meshGround_, 0.22f, 0.2f, 0.18f);
+    glUniform3fv(meshFog_, 1, glm::value_ptr(glm::vec3(f.horizonColor)));
+    glUniform1f(meshFogDensity_, 1.6f / std::max(f.farPlane, 1.0f));
+    for (int i = 0; i < kShapeCount; ++i) {
+        if (static_cast<engine::Shape>(i) == engine::Shape::Plane) glDisable(GL_CULL_FACE);
+        drawInstances(meshes_[static_cast<std::size_t>(i)], f.meshes[static_cast<std::size_t>(i)]);
+        glEnable(GL_CULL_FACE);
+    }
+
+    // The sky after the solid meshes, so that only the pixels they left are shaded.
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    drawSky(f);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (!f.blobs.empty()) {
+        std::vector<BlobInstance> blobs;
+        blobs.reserve(f.blobs.size());
+        for (const Blob& b : f.blobs) blobs.push_back({glm::vec4(b.center, b.radiusX), b.radiusZ});
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -1.0f);
+        glUseProgram(blobProgram_);
+        glUniformMatrix4fv(blobViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glBindVertexArray(blobVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, blobInstances_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobs.size() * sizeof(BlobInstance)),
+                     blobs.data(), GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(blobs.size()));
+        ++drawCalls_;
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    glUseProgram(meshProgram_);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -2.0f);
+    drawInstances(meshes_[static_cast<std::size_t>(engine::Shape::Plane)], f.sprites);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    for (int i = 0; i < kShapeCount; ++i)
+        drawInstances(meshes_[static_cast<std::size_t>(i)], f.transparent[static_cast<std::size_t>(i)]);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+}  // namespace frontend::gl

@@ -1,0 +1,45 @@
+#pragma once
+
+// Draws a scene frame: the sky, the meshes by instanced draws, the blob
+// shadows, the sprite markers and the see-through meshes.
+#include <array>
+#include <string>
+
+#include <epoxy/gl.h>
+
+#include "frontend/SceneView.h"
+#include "frontend/gl/Shaders.h"
+
+namespace frontend::gl {
+
+class Renderer {
+  public:
+    Renderer() = default;
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // False with the reason in `error` (a shader that does not compile).
+    bool init(Api api, std::string& error);
+    void draw(const SceneFrame& frame, int pixelWidth, int pixelHeight);
+    int drawCalls() const { return drawCalls_; }
+
+  private:
+    struct Mesh {
+        GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
+        GLsizei indexCount = 0;
+    };
+    void drawInstances(const Mesh& mesh, const std::vector<MeshInstance>& items);
+    void drawSky(const SceneFrame& f);
+
+    std::array<Mesh, kShapeCount> meshes_{};
+    GLuint meshProgram_ = 0, skyProgram_ = 0, blobProgram_ = 0;
+    GLuint skyVao_ = 0, blobVao_ = 0, blobCorners_ = 0, blobInstances_ = 0;
+    GLint meshViewProjection_ = -1, meshEye_ = -1, meshSun_ = -1, meshSunColor_ = -1, meshSky_ = -1,
+          meshGround_ = -1, meshFog_ = -1, meshFogDensity_ = -1;
+    GLint skyRight_ = -1, skyUp_ = -1, skyForward_ = -1, skyColor_ = -1, skyHorizon_ = -1,
+          blobViewProjection_ = -1;
+    int drawCalls_ = 0;
+};
+
+}  // namespace frontend::gl

@@ -1,0 +1,189 @@
+#include "frontend/gl/Shaders.h"
+
+#include <vector>
+
+namespace frontend::gl {
+
+std::string versionHeader(Api api) {
+    if (api == Api::Es) return "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n";
+    return "#version 330 core\n";
+}
+
+// Per instance: the model matrix in four columns and the material colour.
+const ShaderSource kMeshShader = {"mesh",
+                                  R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_model0;
+layout(location = 3) in vec4 a_model1;
+layout(location = 4) in vec4 a_model2;
+layout(location = 5) in vec4 a_model3;
+layout(location = 6) in vec4 a_color;
+uniform mat4 u_viewProjection;
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_color;
+void main() {
+    mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+    vec4 world = model * vec4(a_position, 1.0);
+    // Scale-and-rotate models: dividing by the squared axis lengths gives the inverse transpose.
+    mat3 m = mat3(model);
+    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    v_normal = m * (a_normal / max(s2, vec3(1e-8)));
+    v_world = world.xyz;
+    v_color = a_color;
+    gl_Position = u_viewProjection * world;
+}
+)",
+                                  R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_color;
+uniform vec3 u_eye;
+uniform vec3 u_sunDirection;
+uniform vec3 u_sunColor;
+uniform vec3 u_skyColor;
+uniform vec3 u_groundColor;
+uniform vec3 u_fogColor;
+uniform float u_fogDensity;
+layout(location = 0) out vec4 o_color;
+void main() {
+    vec3 n = normalize(v_normal);
+    float sun = max(dot(n, -u_sunDirection), 0.0);
+    vec3 ambient = mix(u_groundColor, u_skyColor, n.y * 0.5 + 0.5);
+    vec3 lit = v_color.rgb * (ambient + u_sunColor * sun);
+    float d = length(v_world - u_eye) * u_fogDensity;
+    float fog = 1.0 - exp(-d * d);
+    o_color = vec4(mix(lit, u_fogColor, clamp(fog, 0.0, 1.0)), v_color.a);
+}
+)"};
+
+// A triangle over the whole screen at the far plane, drawn last where nothing
+// else is; each pixel's view ray picks its colour.
+const ShaderSource kSkyShader = {"sky",
+                                 R"(
+uniform vec3 u_rayRight;
+uniform vec3 u_rayUp;
+uniform vec3 u_rayForward;
+out vec3 v_ray;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    // Linear across the screen, so it interpolates exactly.
+    v_ray = u_rayForward + p.x * u_rayRight + p.y * u_rayUp;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)",
+                                 R"(
+in vec3 v_ray;
+uniform vec3 u_skyColor;
+uniform vec3 u_horizonColor;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float up = normalize(v_ray).y;
+    vec3 color = up >= 0.0 ? mix(u_horizonColor, u_skyColor, smoothstep(0.0, 0.6, up))
+                           : u_horizonColor * (1.0 - 0.25 * smoothstep(0.0, 0.5, -up));
+    o_color = vec4(color, 1.0);
+}
+)"};
+
+// A soft dark ellipse on the ground: centre and the two radii per instance.
+const ShaderSource kBlobShader = {"blob",
+                                  R"(
+layout(location = 0) in vec2 a_corner;
+layout(location = 2) in vec4 a_centerAndRadiusX;
+layout(location = 3) in float a_radiusZ;
+uniform mat4 u_viewProjection;
+out vec2 v_local;
+void main() {
+    v_local = a_corner;
+    vec4 b = a_centerAndRadiusX;
+    vec3 world = vec3(b.x + a_corner.x * b.w, b.y + 0.03, b.z + a_corner.y * a_radiusZ);
+    gl_Position = u_viewProjection * vec4(world, 1.0);
+}
+)",
+                                  R"(
+in vec2 v_local;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float r = length(v_local);
+    o_color = vec4(0.0, 0.0, 0.0, 0.45 * (1.0 - smoothstep(0.45, 1.0, r)));
+}
+)"};
+
+// Canvas quads in window pixels; the atlas holds the glyphs and one white corner.
+const ShaderSource kUiShader = {"ui",
+                                R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)",
+                                R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_atlas;
+layout(location = 0) out vec4 o_color;
+void main() {
+    o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv).r);
+}
+)"};
+
+namespace {
+
+GLuint compile(GLenum type, const std::string& text, const char* name, std::string& error) {
+    const GLuint s = glCreateShader(type);
+    const char* src = text.c_str();
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1));
+        glGetShaderInfoLog(s, len, nullptr, log.data());
+        error = std::string(name) + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+                " shader: " + log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+GLuint buildProgram(Api api, const ShaderSource& source, std::string& error) {
+    const std::string header = versionHeader(api);
+    const GLuint vs = compile(GL_VERTEX_SHADER, header + source.vertex, source.name, error);
+    if (!vs) return 0;
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, header + source.fragment, source.name, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string(source.name) + " program: " + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace frontend::gl

@@ -1,0 +1,49 @@
+#pragma once
+
+// Flat shapes and text in window pixels, gathered over a frame and drawn in
+// one call, in the order they were added.
+#include <string_view>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "engine/scene/Assets.h"
+#include "frontend/Canvas.h"
+#include "frontend/Font.h"
+#include "frontend/gl/Shaders.h"
+
+namespace frontend::gl {
+
+class UiRenderer {
+  public:
+    UiRenderer() = default;
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    bool init(Api api, std::string& error);
+    const Font& font() const { return font_; }
+
+    void rect(const Rect& pixels, const engine::Color& c);
+    // A filled rect with a darker edge, as panels and buttons have.
+    void framedRect(const Rect& pixels, const engine::Color& fill, float edgePixels);
+    // Lines split at '\n', each centred in `box`, the block centred vertically.
+    void text(std::string_view utf8, const Rect& box, float pixels, const engine::Color& c);
+    void textLeft(std::string_view utf8, float x, float top, float pixels, const engine::Color& c);
+    void flush(int pixelWidth, int pixelHeight);
+
+  private:
+    struct Vertex {
+        float x, y, u, v;
+        float r, g, b, a;
+    };
+    void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+              const engine::Color& c);
+
+    Font font_;
+    std::vector<Vertex> vertices_;
+    GLuint program_ = 0, vao_ = 0, buffer_ = 0, atlas_ = 0;
+    GLint screen_ = -1, atlasUniform_ = -1;
+};
+
+}  // namespace frontend::gl

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "frontend/Bindings.h"
+#include "frontend/Overlays.h"
+
+using frontend::Action;
+using frontend::ControlMapper;
+using frontend::KeyBindings;
+
+TEST(KeyBindings, BindingAKeyTakesItFromItsOldActionAndKeepsTwoKeys) {
+    KeyBindings b = KeyBindings::defaults();
+    EXPECT_EQ(b.actionOf("W"), Action::Accelerate);
+    b.bind(Action::Camera, "W");
+    EXPECT_EQ(b.actionOf("W"), Action::Camera);
+    EXPECT_EQ(b.keys(Action::Accelerate), (std::vector<std::string>{"Up"}));
+    EXPECT_EQ(b.keys(Action::Camera), (std::vector<std::string>{"W", "C"}));
+    b.bind(Action::Camera, "V");
+    EXPECT_EQ(b.keys(Action::Camera), (std::vector<std::string>{"V", "W"}));
+    EXPECT_FALSE(b.actionOf("C").has_value());
+}
+
+TEST(ControlMapper, KeyPressesReachTheGameAsTheirOwnKeyAndTheirActionsKey) {
+    KeyBindings b = KeyBindings::defaults();
+    b.bind(Action::Back, "Q");
+    b.bind(Action::Camera, "V");
+    const ControlMapper m(b);
+    struct Case {
+        const char* key;
+        std::vector<engine::Key> presses;
+    };
+    const Case cases[] = {
+        {"Escape", {engine::Key::Escape}},  // still the back key, and the engine's own Escape
+        {"Q", {engine::Key::Escape}},       // rebound back key
+        {"V", {engine::Key::C}},            // rebound camera key
+        {"C", {engine::Key::C}},            // the engine's own C, though no longer bound
+        {"W", {engine::Key::W, engine::Key::Up}},
+        {"5", {engine::Key::Alpha5}},
+        {"Return", {engine::Key::Return}},
+        {"F7", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(m.pressesFor(c.key), c.presses) << c.key;
+}
+
+TEST(ControlMapper, DrivingControlsFromKeysPadAndTouch) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+        frontend::PadState pad;
+        frontend::TouchState touch;
+        float throttle, brake, steer;
+        bool handbrake;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}, {}, 0, 0, 0, false},
+        {"W and D", {"W", "D"}, {}, {}, 1, 0, 1, false},
+        {"both steering keys cancel", {"Left", "Right"}, {}, {}, 0, 0, 0, false},
+        {"space", {"Space"}, {}, {}, 0, 0, 0, true},
+        {"stick inside the dead zone", {}, {0.1f, 0, 0, false}, {}, 0, 0, 0, false},
+        {"full stick left and half trigger", {}, {-1.0f, 0, 0.525f, false}, {}, 0.5f, 0, -1, false},
+        {"keys steer over the stick", {"A"}, {0.8f, 0, 0, false}, {}, 0, 0, -1, false},
+        {"touch pedals and wheel", {}, {}, {false, true, false, true}, 0, 1, 1, false},
+        {"pad handbrake", {}, {0, 1.0f, 0, true}, {}, 0, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        ControlMapper m;
+        for (const auto& k : c.keys) m.keyDown(k);
+        engine::Input in;
+        m.apply(in, c.pad, c.touch);
+        EXPECT_NEAR(in.throttle, c.throttle, 1e-4) << c.what;
+        EXPECT_NEAR(in.brake, c.brake, 1e-4) << c.what;
+        EXPECT_NEAR(in.steer, c.steer, 1e-4) << c.what;
+        EXPECT_EQ(in.handbrake, c.handbrake) << c.what;
+    }
+}
+
+TEST(ControlMapper, ReleasedAndFocusLostKeysLetGo) {
+    ControlMapper m;
+    engine::Input in;
+    m.keyDown("Up");
+    m.keyDown("Left");
+    m.keyUp("Up");
+    m.apply(in, {}, {});
+    EXPECT_EQ(in.throttle, 0.0f);
+    EXPECT_EQ(in.steer, -1.0f);
+    m.releaseAll();
+    m.apply(in, {}, {});
+    EXPECT_EQ(in.steer, 0.0f);
+}
+
+TEST(TouchControls, FingersOnTheControlsHoldThem) {
+    const auto& buttons = frontend::touchButtons();
+    ASSERT_EQ(buttons.size(), 4u);
+    auto centre = [&](Action a) {
+        for (const auto& b : buttons)
+            if (b.action == a) return std::pair{b.rect.centerX(), b.rect.centerY()};
+        return std::pair{-1.0f, -1.0f};
+    };
+    const auto t =
+        frontend::touchStateFor({centre(Action::SteerLeft), centre(Action::Accelerate), {640, 360}});
+    EXPECT_TRUE(t.left);
+    EXPECT_TRUE(t.accelerate);
+    EXPECT_FALSE(t.right);
+    EXPECT_FALSE(t.brake);
+    EXPECT_FALSE(frontend::touchStateFor({{640, 360}}).accelerate);
+}
+
+TEST(TouchControls, ShownOnPhoneShapedOrTouchedWindows) {
+    EXPECT_FALSE(frontend::showTouchControls(1280, 720, false));
+    EXPECT_FALSE(frontend::showTouchControls(1024, 768, false));
+    EXPECT_TRUE(frontend::showTouchControls(2340, 1080, false));
+    EXPECT_TRUE(frontend::showTouchControls(1280, 720, true));
+}

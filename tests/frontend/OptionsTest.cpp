@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "frontend/FrameStats.h"
+#include "frontend/Options.h"
+
+TEST(Options, ScriptOptionsAreRead) {
+    frontend::Options o;
+    std::string error;
+    ASSERT_TRUE(frontend::parseOptions({"--scene-file", "a.json", "--screenshot-at", "2.5", "shot.png",
+                                        "--quit-after", "3", "--size", "800x600", "--gles"},
+                                       o, error))
+        << error;
+    EXPECT_EQ(o.sceneFile, "a.json");
+    EXPECT_EQ(o.screenshotAt, 2.5);
+    EXPECT_EQ(o.screenshotFile, "shot.png");
+    EXPECT_EQ(o.quitAfter, 3.0);
+    EXPECT_EQ(o.width, 800);
+    EXPECT_EQ(o.height, 600);
+    EXPECT_TRUE(o.gles);
+    EXPECT_TRUE(o.scripted());
+    frontend::Options plain;
+    EXPECT_TRUE(frontend::parseOptions({}, plain, error));
+    EXPECT_FALSE(plain.scripted());
+}
+
+TEST(Options, BadArgumentsAreRefusedWithTheReason) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--screenshot-at", "2"}, "--screenshot-at"},
+        {{"--screenshot-at", "soon", "x.png"}, "soon"},
+        {{"--screenshot-at", "-1", "x.png"}, "-1"},
+        {{"--quit-after"}, "--quit-after"},
+        {{"--quit-after", "3s"}, "3s"},
+        {{"--quit-after", "nan"}, "nan"},
+        {{"--size", "800"}, "800"},
+        {{"--size", "10x10"}, "10x10"},
+        {{"--bench-frames", "0"}, "0"},
+        {{"--scene-file"}, "--scene-file"},
+        {{"--fly"}, "--fly"},
+    };
+    for (const Case& c : cases) {
+        frontend::Options o;
+        std::string error;
+        EXPECT_FALSE(frontend::parseOptions(c.args, o, error)) << c.args[0];
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+TEST(FrameStats, PercentilesByNearestRank) {
+    std::vector<double> ms;
+    for (int i = 100; i >= 1; --i) ms.push_back(i);
+    EXPECT_EQ(frontend::percentile(ms, 0.5), 50.0);
+    EXPECT_EQ(frontend::percentile(ms, 0.99), 99.0);
+    EXPECT_EQ(frontend::percentile(ms, 1.0), 100.0);
+    EXPECT_EQ(frontend::percentile({7.0}, 0.99), 7.0);
+    EXPECT_EQ(frontend::percentile({}, 0.5), 0.0);
+    EXPECT_EQ(frontend::percentile({3, 1, 2}, 0.5), 2.0);
+}
