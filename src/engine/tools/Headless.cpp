@@ -6,9 +6,12 @@
 #include <sstream>
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Registry.h"
+#include "engine/tools/Autopilot.h"
 #include "engine/tools/HeadlessServices.h"
 #include "engine/tools/Scenario.h"
 #include "engine/tools/ScenarioRunner.h"
@@ -27,6 +30,8 @@ const char* const kUsage =
     "  --assets DIR     the asset folder (default: $BUSGAME_ASSETS, else the build's assets/)\n"
     "  --scene NAME     start in this scene (name, alias or build index) instead of build index 0\n"
     "  --frames N       run N frames of 1/60 s after start-up, before the scenario\n"
+    "  --autoplay       with --level N (1 to 20) [--bus K]: drive that bus level with the autopilot,\n"
+    "                   printing its station stops and result (exit 1 unless it is completed)\n"
     "  --help           print this text\n"
     "Exit status: 0 when every check passed, 1 when one failed, 2 on a usage, data or script error.\n";
 
@@ -59,6 +64,16 @@ bool parseOptions(const std::vector<std::string>& args, HeadlessOptions& o, std:
             if (!value(o.assetDir)) return false;
         } else if (a == "--scene") {
             if (!value(o.startScene)) return false;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--level" || a == "--bus") {
+            std::string n;
+            if (!value(n)) return false;
+            std::int64_t& into = a == "--level" ? o.level : o.bus;
+            if (!wholeNumber(n, into)) {
+                why = a + " needs a whole number, found \"" + n + "\"";
+                return false;
+            }
         } else if (a == "--frames") {
             std::string n;
             if (!value(n)) return false;
@@ -70,6 +85,10 @@ bool parseOptions(const std::vector<std::string>& args, HeadlessOptions& o, std:
             why = "unknown option \"" + a + "\"";
             return false;
         }
+    }
+    if (o.autoplay && (o.level < 1 || o.level > 20 || o.bus > 5)) {
+        why = "--autoplay needs --level 1 to 20 and at most --bus 5";
+        return false;
     }
     return true;
 }
@@ -90,6 +109,48 @@ bool openStartScene(engine::World& world, const std::string& scene) {
     auto [p, ec] = std::from_chars(scene.data(), end, index);
     if (ec == std::errc() && p == end) return world.loadIndexNow(index);
     return world.loadNow(scene);
+}
+
+int staticInt(const char* name) {
+    const engine::StaticInfo* s = engine::Registry::instance().findStatic(name);
+    return s ? s->get().get<int>() : 0;
+}
+
+// Plays one bus level as the menu would start it, the autopilot at the wheel.
+int autoplay(engine::World& world, const HeadlessOptions& o, std::ostream& out) {
+    auto& registry = engine::Registry::instance();
+    registry.findStatic("MenuManager.levelNumber")->set(static_cast<int>(o.level));
+    registry.findStatic("MenuManager.carSelected")->set(static_cast<int>(o.bus));
+    if (!world.loadNow("GamePlay_kestrow")) {
+        out << "level " << o.level << ": the gameplay scene cannot be loaded\n";
+        return kError;
+    }
+    Autopilot pilot(world);
+    bool held = false, timeUp = false;
+    const double frame = ScenarioRunner::kDefaultFrame;
+    const std::int64_t frames = static_cast<std::int64_t>(900.0 / frame);
+    for (std::int64_t i = 0; i < frames; ++i) {
+        pilot.drive();
+        world.frame(frame);
+        engine::SceneObject* bus = world.scene().findWithTag("Player");
+        auto* body = bus ? bus->getComponent<engine::Rigidbody>() : nullptr;
+        const bool now = body && body->isKinematic();
+        if (now != held)
+            out << world.time() << " s: " << (now ? "stopped at a station" : "drives on") << "\n";
+        held = now;
+        const int signal = staticInt("Timer.GameOverChecker");
+        if (signal == 2) {
+            out << world.time() << " s: level " << o.level << " completed\n";
+            return 0;
+        }
+        if (signal == 1) timeUp = true;
+        if (timeUp) {
+            out << world.time() << " s: level " << o.level << " failed: the time is up\n";
+            return kFailed;
+        }
+    }
+    out << "level " << o.level << " not finished after " << world.time() << " s\n";
+    return kFailed;
 }
 
 }  // namespace
@@ -148,6 +209,7 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     ScenarioRunner runner(world, out);
     for (std::int64_t i = 0; i < options.frames; ++i) world.frame(ScenarioRunner::kDefaultFrame);
     int status = 0;
+    if (options.autoplay) status = autoplay(world, options, out);
     if (!options.scenarioFile.empty()) status = runner.run(script).failed > 0 ? kFailed : 0;
     if (options.dump) out << dumpState(world).dump(2) << "\n";
     return status;

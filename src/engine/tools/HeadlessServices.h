@@ -15,6 +15,9 @@ struct HeadlessOptions {
     std::int64_t frames = 0;   // run after start-up, before the scenario
     bool dump = false;
     bool help = false;
+    bool autoplay = false;   // drive a bus level with the autopilot
+    std::int64_t level = 0;  // with autoplay: the bus level, 1 to 20
+    std::int64_t bus = 0;    // with autoplay: the bus, from 0
 };
 
 // Every service of a headless run is chosen here and nowhere else, so that the
