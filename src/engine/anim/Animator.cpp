@@ -27,10 +27,18 @@ struct FieldCodec<AnimatorMotion, void> {
 
 void Animator::setBool(std::string_view name, bool value) {
     auto it = params_.find(name);
-    if (it == params_.end())
+    if (it == params_.end()) {
         params_.emplace(std::string(name), value);
-    else
+        setOrder_.emplace(std::string(name), world().nextOrder());
+    } else {
         it->second = value;
+        setOrder_.find(name)->second = world().nextOrder();
+    }
+}
+
+std::uint64_t Animator::lastSet(std::string_view name) const {
+    auto it = setOrder_.find(name);
+    return it == setOrder_.end() ? 0 : it->second;
 }
 
 bool Animator::getBool(std::string_view name) const {

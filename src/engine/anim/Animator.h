@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ class Animator : public Component {
 
     void setBool(std::string_view name, bool value);
     bool getBool(std::string_view name) const;
+    // When the parameter was last set, in the world's order of events (0: never);
+    // shows the order in which a behaviour set several parameters in one frame.
+    std::uint64_t lastSet(std::string_view name) const;
     const std::map<std::string, bool, std::less<>>& parameters() const { return params_; }
 
     static void describe(ClassBuilder<Animator>& c);
@@ -48,6 +52,7 @@ class Animator : public Component {
         float t = 0.0f;  // 0 at rest, 1 at the motion's pose
     };
     std::map<std::string, bool, std::less<>> params_;
+    std::map<std::string, std::uint64_t, std::less<>> setOrder_;
     std::vector<Rest> rest_;
 };
 
