@@ -229,6 +229,16 @@ Command parseLine(const std::vector<Word>& words, int lineNumber) {
         parseExpect(l, c);
     } else if (cmd == "dump") {
         c.kind = CommandKind::Dump;
+    } else if (cmd == "autopilot") {
+        c.kind = CommandKind::Autopilot;
+        if (l.takeKeyword("on")) {
+            c.boolValue = true;
+        } else if (l.takeKeyword("off")) {
+            c.boolValue = false;
+        } else {
+            throw Malformed{"autopilot needs on or off" +
+                            (l.atEnd() ? std::string() : ", found " + quote(l.take("").text))};
+        }
     } else {
         throw Malformed{"unknown command " + quote(cmd)};
     }

@@ -41,6 +41,7 @@ enum class CommandKind {
     ExpectNoLog,
     ExpectNoLogContains,
     Dump,
+    Autopilot,
 };
 
 // One word of a line; quoted words may hold spaces and be empty.
@@ -63,8 +64,8 @@ struct Command {
     std::int64_t count = 0;
     double number = 0.0;
     int intValue = 0;
-    bool boolValue = false;
-    nlohmann::json value;  // static fields
+    bool boolValue = false;  // also: autopilot on / off
+    nlohmann::json value;    // static fields
     engine::Key key = engine::Key::Count;
 };
 

@@ -142,6 +142,7 @@ bool ScenarioRunner::counts(const Command& c) const {
         case CommandKind::SetVolume:
         case CommandKind::SetPause:
         case CommandKind::Dump:
+        case CommandKind::Autopilot:
             return false;
         default:
             return true;
@@ -149,7 +150,16 @@ bool ScenarioRunner::counts(const Command& c) const {
 }
 
 void ScenarioRunner::runFrames(std::int64_t frames) {
-    for (std::int64_t i = 0; i < frames; ++i) world_.frame(frameSeconds_);
+    for (std::int64_t i = 0; i < frames; ++i) {
+        if (!pilot_) {
+            world_.frame(frameSeconds_);
+            continue;
+        }
+        pilot_->drive();
+        const bool loads = world_.loadPending();
+        world_.frame(frameSeconds_);
+        if (loads) pilot_ = std::make_unique<Autopilot>(world_);
+    }
 }
 
 std::string ScenarioRunner::execute(const Command& c) {
@@ -266,6 +276,11 @@ std::string ScenarioRunner::execute(const Command& c) {
         case CommandKind::Dump:
             out_ << dumpState(world_).dump(2) << '\n';
             return {};
+        case CommandKind::Autopilot:
+            if (pilot_) pilot_->release();
+            pilot_.reset();
+            if (c.boolValue) pilot_ = std::make_unique<Autopilot>(world_);
+            return {};
     }
     return "unknown command";
 }
@@ -284,6 +299,7 @@ std::string ScenarioRunner::load(const std::string& scene) {
     const std::size_t before = world_.log().lines().size();
     int index = 0;
     const bool ok = buildIndex(scene, index) ? world_.loadIndexNow(index) : world_.loadNow(scene);
+    if (ok && pilot_) pilot_ = std::make_unique<Autopilot>(world_);
     if (ok) return {};
     const auto& lines = world_.log().lines();
     return "cannot load the scene " + scene + (lines.size() > before ? ": " + lines.back() : "");

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/tools/Autopilot.h"
 #include "engine/tools/Scenario.h"
 
 namespace engine {
@@ -49,6 +51,9 @@ class ScenarioRunner {
     engine::World& world_;
     std::ostream& out_;
     double frameSeconds_ = kDefaultFrame;
+    // Set while the script has the autopilot at the wheel; made anew after
+    // every scene load, so no route of a scene that is gone is followed.
+    std::unique_ptr<Autopilot> pilot_;
 };
 
 }  // namespace tools

@@ -90,6 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect no restart", "expect no needs log"},
         BadLine{"expect no log contains", "expect no log contains needs a text"},
         BadLine{"dump now", "unexpected \"now\" after dump"},
+        BadLine{"autopilot", "autopilot needs on or off"},
+        BadLine{"autopilot \"on\"", "autopilot needs on or off, found \"on\""},
+        BadLine{"autopilot maybe", "autopilot needs on or off, found \"maybe\""},
+        BadLine{"autopilot on now", "unexpected \"now\" after autopilot on"},
         BadLine{"expect text Title \"Bus", "a quoted word is not closed"},
         BadLine{"expect text Title \"a\\tb\"", "unknown escape \\t in a quoted word (only \\\" and \\\\)"},
         BadLine{"expect text Title \"Bus\"Game", "a quoted word runs into \"G\"; leave a space after it"},
@@ -131,7 +135,9 @@ TEST(ScenarioParser, ReadsEachCommandWithItsArguments) {
         "expect log \"contains\"\n"
         "expect no log next\n"
         "expect no log contains error:\n"
-        "dump\n",
+        "dump\n"
+        "autopilot on\n"
+        "autopilot off\n",
         "all.scn");
     ASSERT_TRUE(s.ok()) << s.errors[0].message;
     struct Want {
@@ -174,6 +180,8 @@ TEST(ScenarioParser, ReadsEachCommandWithItsArguments) {
         {CommandKind::ExpectNoLog, "next"},
         {CommandKind::ExpectNoLogContains, "error:"},
         {CommandKind::Dump, ""},
+        {CommandKind::Autopilot, ""},
+        {CommandKind::Autopilot, ""},
     };
     ASSERT_EQ(s.commands.size(), std::size(want));
     for (std::size_t i = 0; i < std::size(want); ++i) {
@@ -203,6 +211,8 @@ TEST(ScenarioParser, ReadsEachCommandWithItsArguments) {
     EXPECT_TRUE(s.commands[16].boolValue);
     EXPECT_EQ(s.commands[22].arg.text, "");
     EXPECT_TRUE(s.commands[22].arg.quoted);
+    EXPECT_TRUE(s.commands[35].boolValue);
+    EXPECT_FALSE(s.commands[36].boolValue);
 }
 
 TEST(ScenarioParser, SplitsWordsWithQuotesEscapesAndComments) {
