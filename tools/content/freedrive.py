@@ -23,9 +23,18 @@ WATER = {2, 4, 6, 8, 10, 12}   # the others have cliff edges
 def vehicle_prefab(k):
     """Free-drive vehicle k: the body carries the tag, the collider and the physics body."""
     name, length, width, height, r = models.VEHICLES[k]
+    mass = 1400.0 + 600.0 * k
+    axle = length / 2 - r - 0.3
+    wx = width / 2 - 0.2
+    # The jeep's tuning, with each vehicle's own wheels and an engine that pulls its weight as the jeep's does.
+    tuning = {"preset": "jeep", "mass": mass, "engineForce": round(9000.0 * mass / 1800.0),
+              "brakeForce": round(22000.0 * mass / 1800.0), "wheelRadius": r,
+              "centerOfMass": [0, r + 0.15, 0],
+              "wheelPositions": [[wx, r + 0.4, axle], [-wx, r + 0.4, axle], [wx, r + 0.4, -axle], [-wx, r + 0.4, -axle]]}
     return obj(name, tag="Player", comps=[
-        comp("Rigidbody", mass=1400.0 + 600.0 * k),
+        comp("Rigidbody", mass=mass),
         collider((width, height * 0.7, length), center=(0, r + height * 0.35, 0)),
+        comp("Vehicle", tuning=tuning),
     ], children=models.vehicle_chassis(k) + [models.vehicle_shell(k, "CarRed" if k % 2 == 0 else "CarBlue")]
         + models.vehicle_wheels(k))
 
@@ -131,7 +140,9 @@ def level_root(level):
         comp("Coundowntimer", totaltime=int(30 + length / 6), over="timeOver", minustes="minutesText",
              seconds="secondsText"),
         comp("updatecheckpoints", i=gates, checkpoints="gateTotalText")]))
-    kids.append(obj("Route", comps=[comp("Path", points=[[p[0], 0, p[1]] for p in pts])]))
+    # The line runs on past the finish, so a driver following it crosses the line before braking.
+    run_out = lerp(pts[-2], pts[-1], 1.0 + 20.0 / SEGMENT)
+    kids.append(obj("Route", comps=[comp("Path", points=[[p[0], 0, p[1]] for p in pts + [run_out]])]))
     # Weather and scenery switches act only in the level that holds them.
     if level in RAINY:
         if level in RAIN_TOGGLE:
@@ -180,10 +191,25 @@ def complete_panel(level):
                  children=kids)
 
 
+def off_every_road(p, clearance):
+    """True when p lies further than `clearance` from every level's route, run-out included."""
+    for level in range(1, LEVELS + 1):
+        pts = route(level)
+        pts = pts + [lerp(pts[-2], pts[-1], 1.0 + 20.0 / SEGMENT)]
+        for a, b in zip(pts, pts[1:]):
+            dx, dz = b[0] - a[0], b[1] - a[1]
+            t = max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dz) / (dx * dx + dz * dz)))
+            if math.hypot(p[0] - a[0] - dx * t, p[1] - a[1] - dz * t) < clearance:
+                return False
+    return True
+
+
 def scenery():
-    trees = [tree(f"Tree {i + 1}", (x, 0, z), height=5 + (i % 4)) for i, (x, z) in enumerate(
-        (math.cos(i * 2.4) * (60 + (i * 37) % 200), math.sin(i * 2.4) * (60 + (i * 37) % 200) + 100)
-        for i in range(60))]
+    # The tree group stands in every level, so no tree may stand on any level's road.
+    spots = [(math.cos(i * 2.4) * (60 + (i * 37) % 200), math.sin(i * 2.4) * (60 + (i * 37) % 200) + 100, i)
+             for i in range(60)]
+    spots = [(x, z, i) for x, z, i in spots if off_every_road((x, z), ROAD_WIDTH / 2 + 4)]
+    trees = [tree(f"Tree {n + 1}", (x, 0, z), height=5 + (i % 4)) for n, (x, z, i) in enumerate(spots)]
     return [
         ground("Terrain", (900, 900), "Grass"),
         obj("Trees", id="trees", children=trees),

@@ -16,6 +16,7 @@
 #include "engine/tools/Scenario.h"
 #include "engine/tools/ScenarioRunner.h"
 #include "engine/tools/StateDump.h"
+#include "engine/ui/Widgets.h"
 
 namespace tools {
 namespace {
@@ -31,7 +32,9 @@ const char* const kUsage =
     "  --scene NAME     start in this scene (name, alias or build index) instead of build index 0\n"
     "  --frames N       run N frames of 1/60 s after start-up, before the scenario\n"
     "  --autoplay       with --level N (1 to 20) [--bus K]: drive that bus level with the autopilot,\n"
-    "                   printing its station stops and result (exit 1 unless it is completed)\n"
+    "                   printing its station stops and result (exit 1 unless it is completed);\n"
+    "                   with --free-level N (1 to 12) [--vehicle K]: drive that free-drive level,\n"
+    "                   printing its gates, coins and result\n"
     "  --help           print this text\n"
     "Exit status: 0 when every check passed, 1 when one failed, 2 on a usage, data or script error.\n";
 
@@ -66,10 +69,13 @@ bool parseOptions(const std::vector<std::string>& args, HeadlessOptions& o, std:
             if (!value(o.startScene)) return false;
         } else if (a == "--autoplay") {
             o.autoplay = true;
-        } else if (a == "--level" || a == "--bus") {
+        } else if (a == "--level" || a == "--bus" || a == "--free-level" || a == "--vehicle") {
             std::string n;
             if (!value(n)) return false;
-            std::int64_t& into = a == "--level" ? o.level : o.bus;
+            std::int64_t& into = a == "--level"        ? o.level
+                                 : a == "--bus"        ? o.bus
+                                 : a == "--free-level" ? o.freeLevel
+                                                       : o.vehicle;
             if (!wholeNumber(n, into)) {
                 why = a + " needs a whole number, found \"" + n + "\"";
                 return false;
@@ -86,7 +92,12 @@ bool parseOptions(const std::vector<std::string>& args, HeadlessOptions& o, std:
             return false;
         }
     }
-    if (o.autoplay && (o.level < 1 || o.level > 20 || o.bus > 5)) {
+    if (o.autoplay && o.freeLevel != 0) {
+        if (o.level != 0 || o.freeLevel > 12 || o.vehicle > 4) {
+            why = "--autoplay needs either --level or --free-level 1 to 12 with at most --vehicle 4";
+            return false;
+        }
+    } else if (o.autoplay && (o.level < 1 || o.level > 20 || o.bus > 5)) {
         why = "--autoplay needs --level 1 to 20 and at most --bus 5";
         return false;
     }
@@ -153,6 +164,58 @@ int autoplay(engine::World& world, const HeadlessOptions& o, std::ostream& out) 
     return kFailed;
 }
 
+bool activeAt(engine::World& world, const std::string& path) {
+    engine::SceneObject* o = world.scene().find(path);
+    return o && o->activeInHierarchy();
+}
+
+std::string textAt(engine::World& world, const std::string& path) {
+    engine::SceneObject* o = world.scene().find(path);
+    const auto* t = o ? o->getComponent<engine::Text>() : nullptr;
+    return t ? t->text : std::string();
+}
+
+// Plays one free-drive level as the level list would start it, the autopilot at the wheel.
+int autoplayFree(engine::World& world, const HeadlessOptions& o, std::ostream& out) {
+    auto& registry = engine::Registry::instance();
+    registry.findStatic("LevelSelection.levelnumber")->set(static_cast<int>(o.freeLevel));
+    registry.findStatic("RotateBus.selectedCar")->set(static_cast<int>(o.vehicle));
+    if (!world.loadNow("First")) {
+        out << "free-drive level " << o.freeLevel << ": the driving scene cannot be loaded\n";
+        return kError;
+    }
+    const std::string root = "Levels/Level " + std::to_string(o.freeLevel);
+    Autopilot pilot(world);
+    std::string gates = textAt(world, "HUD/Gates/Passed");
+    int coins = world.prefs().getInt("TotalCoins");
+    const double frame = ScenarioRunner::kDefaultFrame;
+    const std::int64_t frames = static_cast<std::int64_t>(600.0 / frame);
+    for (std::int64_t i = 0; i < frames; ++i) {
+        pilot.drive();
+        world.frame(frame);
+        const std::string g = textAt(world, "HUD/Gates/Passed");
+        if (g != gates) out << world.time() << " s: gates passed " << g << "\n";
+        gates = g;
+        const int c = world.prefs().getInt("TotalCoins");
+        if (c != coins) out << world.time() << " s: coins " << c << "\n";
+        coins = c;
+        if (activeAt(world, root + "/Level Complete")) {
+            out << world.time() << " s: free-drive level " << o.freeLevel << " completed, unlockstatus "
+                << world.prefs().getInt("unlockstatus") << ", coins " << coins << "\n";
+            return 0;
+        }
+        const char* failed = activeAt(world, "Level Failed") ? "a failure zone"
+                             : activeAt(world, "Time Over")  ? "the time is up"
+                                                             : nullptr;
+        if (failed) {
+            out << world.time() << " s: free-drive level " << o.freeLevel << " failed: " << failed << "\n";
+            return kFailed;
+        }
+    }
+    out << "free-drive level " << o.freeLevel << " not finished after " << world.time() << " s\n";
+    return kFailed;
+}
+
 }  // namespace
 
 int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -209,7 +272,8 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     ScenarioRunner runner(world, out);
     for (std::int64_t i = 0; i < options.frames; ++i) world.frame(ScenarioRunner::kDefaultFrame);
     int status = 0;
-    if (options.autoplay) status = autoplay(world, options, out);
+    if (options.autoplay)
+        status = options.freeLevel != 0 ? autoplayFree(world, options, out) : autoplay(world, options, out);
     if (!options.scenarioFile.empty()) status = runner.run(script).failed > 0 ? kFailed : 0;
     if (options.dump) out << dumpState(world).dump(2) << "\n";
     return status;

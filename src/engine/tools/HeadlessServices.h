@@ -15,9 +15,11 @@ struct HeadlessOptions {
     std::int64_t frames = 0;   // run after start-up, before the scenario
     bool dump = false;
     bool help = false;
-    bool autoplay = false;   // drive a bus level with the autopilot
-    std::int64_t level = 0;  // with autoplay: the bus level, 1 to 20
-    std::int64_t bus = 0;    // with autoplay: the bus, from 0
+    bool autoplay = false;       // drive a level with the autopilot
+    std::int64_t level = 0;      // with autoplay: the bus level, 1 to 20
+    std::int64_t bus = 0;        // with autoplay: the bus, from 0
+    std::int64_t freeLevel = 0;  // with autoplay: the free-drive level, 1 to 12, instead of a bus level
+    std::int64_t vehicle = 0;    // with autoplay and a free-drive level: the vehicle, from 0
 };
 
 // Every service of a headless run is chosen here and nowhere else, so that the
