@@ -13,6 +13,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/tools/Autopilot.h"
 #include "engine/tools/HeadlessServices.h"
+#include "engine/tools/LevelStart.h"
 #include "engine/tools/Scenario.h"
 #include "engine/tools/ScenarioRunner.h"
 #include "engine/tools/StateDump.h"
@@ -86,7 +87,7 @@ bool parseOptions(const std::vector<std::string>& args, HeadlessOptions& o, std:
             return false;
         }
     }
-    if (o.autoplay && (o.level < 1 || o.level > 20 || o.bus > 5)) {
+    if (o.autoplay && (o.level < 1 || o.level > kBusLevels || o.bus > kBuses)) {
         why = "--autoplay needs --level 1 to 20 and at most --bus 5";
         return false;
     }
@@ -118,11 +119,9 @@ int staticInt(const char* name) {
 
 // Plays one bus level as the menu would start it, the autopilot at the wheel.
 int autoplay(engine::World& world, const HeadlessOptions& o, std::ostream& out) {
-    auto& registry = engine::Registry::instance();
-    registry.findStatic("MenuManager.levelNumber")->set(static_cast<int>(o.level));
-    registry.findStatic("MenuManager.carSelected")->set(static_cast<int>(o.bus));
-    if (!world.loadNow("GamePlay_kestrow")) {
-        out << "level " << o.level << ": the gameplay scene cannot be loaded\n";
+    std::string error;
+    if (!startBusLevel(world, static_cast<int>(o.level), static_cast<int>(o.bus), error)) {
+        out << "level " << o.level << ": " << error << "\n";
         return kError;
     }
     Autopilot pilot(world);
