@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/services/GameServices.h"
+#include "engine/tools/Autopilot.h"
+#include "engine/tools/LevelStart.h"
 #include "engine/ui/Widgets.h"
 #include "frontend/Bindings.h"
 #include "frontend/Canvas.h"
@@ -113,7 +116,8 @@ class DesktopGame {
     std::unique_ptr<gl::UiRenderer> ui_;
     std::unique_ptr<engine::World> world_;
     MixerSound* sound_ = nullptr;  // owned by the world
-    std::string note_;             // shown on screen while there is nothing to play
+    std::optional<tools::Autopilot> pilot_;
+    std::string note_;  // shown on screen while there is nothing to play
 
     int pixelWidth_ = 0, pixelHeight_ = 0;
     bool running_ = true;
@@ -207,6 +211,23 @@ void DesktopGame::startWorld() {
         } else {
             w.log().error(error);
             note_ = "The scene file could not be opened (see the terminal).";
+        }
+    } else if (options_.scene) {
+        const std::string& name = *options_.scene;
+        int index = 0;
+        const auto r = std::from_chars(name.data(), name.data() + name.size(), index);
+        const bool byIndex = r.ec == std::errc() && r.ptr == name.data() + name.size();
+        if (!(byIndex ? w.loadIndexNow(index) : w.loadNow(name)))
+            note_ = "The scene \"" + name + "\" could not be opened (see the terminal).";
+    } else if (options_.level || options_.freeLevel) {
+        std::string error;
+        const bool started = options_.level ? tools::startBusLevel(w, *options_.level, options_.bus, error)
+                                            : tools::startFreeDriveLevel(w, *options_.freeLevel, 0, error);
+        if (!started) {
+            w.log().error(error);
+            note_ = "The level could not be opened (see the terminal).";
+        } else if (options_.autoplay) {
+            pilot_.emplace(w);
         }
     } else if (w.buildList().byIndex(0)) {
         if (!w.loadIndexNow(0)) note_ = "The first scene could not be opened (see the terminal).";
@@ -496,8 +517,11 @@ int DesktopGame::run() {
     startWorld();
     if (options_.benchRender) return benchmark();
 
+    constexpr double kFixedStep = 1.0 / 60.0;
     const auto start = std::chrono::steady_clock::now();
     auto last = start;
+    double gameSeconds = 0.0;  // the script's clock under --fixed-step
+    bool pilotWaiting = false;
     double fpsWindowStart = 0.0;
     int fpsFrames = 0;
     bool shot = false;
@@ -506,18 +530,29 @@ int DesktopGame::run() {
     while (running_) {
         while (SDL_PollEvent(&e)) handle(e);
         const auto now = std::chrono::steady_clock::now();
-        const double dt = std::chrono::duration<double>(now - last).count();
-        const double elapsed = std::chrono::duration<double>(now - start).count();
+        const double dt = options_.fixedStep ? kFixedStep : std::chrono::duration<double>(now - last).count();
+        const double wallSeconds = std::chrono::duration<double>(now - start).count();
         last = now;
         if (!frozen()) {
             mapper_.apply(world_->input(), padState(), touchState());
+            // The autopilot has the wheel: it sets the pedals after the player's controls.
+            if (pilot_) pilot_->drive();
             world_->frame(dt);
+            gameSeconds += dt;
+            // Scripts read these lines to know what the pictures show.
+            if (pilot_ && pilot_->waiting() != pilotWaiting) {
+                pilotWaiting = pilot_->waiting();
+                std::printf("busgame: %.2f s: %s\n", world_->time(),
+                            pilotWaiting ? "stopped at a station" : "drives on");
+                std::fflush(stdout);
+            }
         }
+        const double elapsed = options_.fixedStep ? gameSeconds : wallSeconds;
         drawFrame();
         ++fpsFrames;
-        if (elapsed - fpsWindowStart >= 0.5) {
-            frameRate_ = fpsFrames / (elapsed - fpsWindowStart);
-            fpsWindowStart = elapsed;
+        if (wallSeconds - fpsWindowStart >= 0.5) {
+            frameRate_ = fpsFrames / (wallSeconds - fpsWindowStart);
+            fpsWindowStart = wallSeconds;
             fpsFrames = 0;
         }
         if (options_.screenshotAt && !shot && elapsed >= *options_.screenshotAt) {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/tools/LevelStart.h"
+
 namespace frontend {
 namespace {
 
@@ -27,6 +29,12 @@ bool parseInt(const std::string& text, int& out) {
 const char* usage() {
     return "usage: busgame [options]\n"
            "  --scene-file PATH          open a scene file instead of the first scene of the build\n"
+           "  --scene NAME               open a scene of the build by name, alias or index\n"
+           "  --level N [--bus K]        play bus level N (1 to 20) with bus K (0 to 5)\n"
+           "  --autoplay                 with --level: the autopilot drives the bus along the route\n"
+           "  --free-level N             play free-drive level N (1 to 12)\n"
+           "  --fixed-step               every frame is 1/60 s of game time, and the seconds of\n"
+           "                             --screenshot-at and --quit-after are game seconds\n"
            "  --screenshot-at SECONDS FILE  write a PNG of the window after SECONDS\n"
            "  --quit-after SECONDS       quit after SECONDS\n"
            "  --bench-render             draw frames as fast as possible and print frame times\n"
@@ -39,6 +47,7 @@ const char* usage() {
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+    bool busGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* what) -> const std::string* {
@@ -98,10 +107,54 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.height = h;
         } else if (a == "--gles") {
             out.gles = true;
+        } else if (a == "--scene") {
+            const std::string* v = value("a scene name or build index");
+            if (!v) return false;
+            if (v->empty()) {
+                error = "--scene needs a scene name or build index";
+                return false;
+            }
+            out.scene = *v;
+        } else if (a == "--level" || a == "--bus" || a == "--free-level") {
+            const bool bus = a == "--bus";
+            const int low = bus ? 0 : 1;
+            const int high = bus              ? tools::kBuses
+                             : a == "--level" ? tools::kBusLevels
+                                              : tools::kFreeDriveLevels;
+            const std::string* v = value("a number");
+            if (!v) return false;
+            int n = 0;
+            if (!parseInt(*v, n) || n < low || n > high) {
+                error = a + ": \"" + *v + "\" is not a whole number from " + std::to_string(low) + " to " +
+                        std::to_string(high);
+                return false;
+            }
+            if (bus) {
+                out.bus = n;
+                busGiven = true;
+            } else if (a == "--level") {
+                out.level = n;
+            } else {
+                out.freeLevel = n;
+            }
+        } else if (a == "--autoplay") {
+            out.autoplay = true;
+        } else if (a == "--fixed-step") {
+            out.fixedStep = true;
         } else {
             error = "unknown option \"" + a + "\"";
             return false;
         }
+    }
+    const int starts =
+        (out.sceneFile ? 1 : 0) + (out.scene ? 1 : 0) + (out.level ? 1 : 0) + (out.freeLevel ? 1 : 0);
+    if (starts > 1) {
+        error = "choose one of --scene-file, --scene, --level and --free-level";
+        return false;
+    }
+    if ((out.autoplay || busGiven) && !out.level) {
+        error = std::string(out.autoplay ? "--autoplay" : "--bus") + " needs --level";
+        return false;
     }
     return true;
 }

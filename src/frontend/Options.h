@@ -9,6 +9,12 @@ namespace frontend {
 
 struct Options {
     std::optional<std::string> sceneFile;  // --scene-file PATH: open this scene instead of build index 0
+    std::optional<std::string> scene;      // --scene NAME: a scene of the build by name, alias or index
+    std::optional<int> level;              // --level N: bus level N as its menu button starts it
+    int bus = 0;                           // --bus K, with --level
+    std::optional<int> freeLevel;          // --free-level N: free-drive level N
+    bool autoplay = false;                 // --autoplay, with --level: the autopilot drives
+    bool fixedStep = false;                // --fixed-step: every frame is 1/60 s of game time
     std::optional<double> screenshotAt;    // --screenshot-at SECONDS FILE
     std::string screenshotFile;
     std::optional<double> quitAfter;   // --quit-after SECONDS
@@ -19,7 +25,7 @@ struct Options {
     bool help = false;
 
     // A script is driving the run: no pause when the window loses focus.
-    bool scripted() const { return screenshotAt || quitAfter || benchRender; }
+    bool scripted() const { return screenshotAt || quitAfter || benchRender || autoplay || fixedStep; }
 };
 
 // False with the reason in `error` on an unknown or malformed argument.

@@ -23,6 +23,37 @@ TEST(Options, ScriptOptionsAreRead) {
     EXPECT_FALSE(plain.scripted());
 }
 
+TEST(Options, LevelStartsAreRead) {
+    frontend::Options o;
+    std::string error;
+    ASSERT_TRUE(
+        frontend::parseOptions({"--level", "20", "--bus", "5", "--autoplay", "--fixed-step"}, o, error))
+        << error;
+    EXPECT_EQ(o.level, 20);
+    EXPECT_EQ(o.bus, 5);
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_TRUE(o.fixedStep);
+    // Nobody watches the focus of a window the autopilot drives in.
+    EXPECT_TRUE(o.scripted());
+
+    frontend::Options free;
+    ASSERT_TRUE(frontend::parseOptions({"--free-level", "12"}, free, error)) << error;
+    EXPECT_EQ(free.freeLevel, 12);
+    EXPECT_FALSE(free.level);
+    EXPECT_FALSE(free.scripted());
+
+    frontend::Options scene;
+    ASSERT_TRUE(frontend::parseOptions({"--scene", "Garage"}, scene, error)) << error;
+    EXPECT_EQ(scene.scene, "Garage");
+}
+
+TEST(Options, HelpListsEveryOption) {
+    for (const char* option :
+         {"--scene-file", "--scene ", "--level", "--bus", "--autoplay", "--free-level", "--fixed-step",
+          "--screenshot-at", "--quit-after", "--bench-render", "--size", "--gles"})
+        EXPECT_NE(std::string(frontend::usage()).find(option), std::string::npos) << option;
+}
+
 TEST(Options, BadArgumentsAreRefusedWithTheReason) {
     struct Case {
         std::vector<std::string> args;
@@ -40,6 +71,17 @@ TEST(Options, BadArgumentsAreRefusedWithTheReason) {
         {{"--bench-frames", "0"}, "0"},
         {{"--scene-file"}, "--scene-file"},
         {{"--fly"}, "--fly"},
+        {{"--scene", ""}, "--scene"},
+        {{"--level", "0"}, "1 to 20"},
+        {{"--level", "21"}, "1 to 20"},
+        {{"--level", "two"}, "two"},
+        {{"--level", "1", "--bus", "6"}, "0 to 5"},
+        {{"--free-level", "13"}, "1 to 12"},
+        {{"--autoplay"}, "--autoplay needs --level"},
+        {{"--autoplay", "--free-level", "2"}, "--autoplay needs --level"},
+        {{"--bus", "2"}, "--bus needs --level"},
+        {{"--level", "1", "--scene", "Garage"}, "choose one"},
+        {{"--scene-file", "a.json", "--free-level", "1"}, "choose one"},
     };
     for (const Case& c : cases) {
         frontend::Options o;

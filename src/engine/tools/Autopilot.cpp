@@ -76,12 +76,14 @@ float Autopilot::desiredSpeed(float arc) const {
 
 void Autopilot::drive() {
     engine::Input& in = world_.input();
+    waiting_ = false;
     if (!findRoute()) {
         release();
         return;
     }
     auto* vehicle = vehicle_->getComponent<engine::Vehicle>();
     auto* body = vehicle_->getComponent<engine::Rigidbody>();
+    waiting_ = body && body->isKinematic();
     if (!vehicle || !body || body->isKinematic()) {
         // Held at a station (or not a vehicle): wait with the pedals up.
         release();

@@ -26,6 +26,8 @@ class Autopilot {
     void drive();
     // Lets go of every control.
     void release();
+    // The vehicle was held (standing at a station) when drive() last ran.
+    bool waiting() const { return waiting_; }
 
     float cruiseKmh = 46.0f;
     float cornerKmh = 14.0f;
@@ -42,6 +44,7 @@ class Autopilot {
     std::vector<float> arcs_;   // distance along the line to each point
     std::vector<float> stops_;  // arcs of the stops still ahead
     float progress_ = 0.0f;
+    bool waiting_ = false;
 };
 
 }  // namespace tools

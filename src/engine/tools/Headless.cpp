@@ -13,6 +13,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/tools/Autopilot.h"
 #include "engine/tools/HeadlessServices.h"
+#include "engine/tools/LevelStart.h"
 #include "engine/tools/Scenario.h"
 #include "engine/tools/ScenarioRunner.h"
 #include "engine/tools/StateDump.h"
@@ -93,11 +94,11 @@ bool parseOptions(const std::vector<std::string>& args, HeadlessOptions& o, std:
         }
     }
     if (o.autoplay && o.freeLevel != 0) {
-        if (o.level != 0 || o.freeLevel > 12 || o.vehicle > 4) {
+        if (o.level != 0 || o.freeLevel > kFreeDriveLevels || o.vehicle > kVehicles) {
             why = "--autoplay needs either --level or --free-level 1 to 12 with at most --vehicle 4";
             return false;
         }
-    } else if (o.autoplay && (o.level < 1 || o.level > 20 || o.bus > 5)) {
+    } else if (o.autoplay && (o.level < 1 || o.level > kBusLevels || o.bus > kBuses)) {
         why = "--autoplay needs --level 1 to 20 and at most --bus 5";
         return false;
     }
@@ -129,11 +130,9 @@ int staticInt(const char* name) {
 
 // Plays one bus level as the menu would start it, the autopilot at the wheel.
 int autoplay(engine::World& world, const HeadlessOptions& o, std::ostream& out) {
-    auto& registry = engine::Registry::instance();
-    registry.findStatic("MenuManager.levelNumber")->set(static_cast<int>(o.level));
-    registry.findStatic("MenuManager.carSelected")->set(static_cast<int>(o.bus));
-    if (!world.loadNow("GamePlay_kestrow")) {
-        out << "level " << o.level << ": the gameplay scene cannot be loaded\n";
+    std::string error;
+    if (!startBusLevel(world, static_cast<int>(o.level), static_cast<int>(o.bus), error)) {
+        out << "level " << o.level << ": " << error << "\n";
         return kError;
     }
     Autopilot pilot(world);
@@ -177,11 +176,9 @@ std::string textAt(engine::World& world, const std::string& path) {
 
 // Plays one free-drive level as the level list would start it, the autopilot at the wheel.
 int autoplayFree(engine::World& world, const HeadlessOptions& o, std::ostream& out) {
-    auto& registry = engine::Registry::instance();
-    registry.findStatic("LevelSelection.levelnumber")->set(static_cast<int>(o.freeLevel));
-    registry.findStatic("RotateBus.selectedCar")->set(static_cast<int>(o.vehicle));
-    if (!world.loadNow("First")) {
-        out << "free-drive level " << o.freeLevel << ": the driving scene cannot be loaded\n";
+    std::string error;
+    if (!startFreeDriveLevel(world, static_cast<int>(o.freeLevel), static_cast<int>(o.vehicle), error)) {
+        out << "free-drive level " << o.freeLevel << ": " << error << "\n";
         return kError;
     }
     const std::string root = "Levels/Level " + std::to_string(o.freeLevel);
