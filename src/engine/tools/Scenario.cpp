@@ -208,6 +208,10 @@ Command parseLine(const std::vector<Word>& words, int lineNumber) {
     } else if (cmd == "press") {
         c.kind = CommandKind::Press;
         c.subject = l.take("an object path").text;
+    } else if (cmd == "place") {
+        c.kind = CommandKind::Place;
+        c.subject = l.take("an object path and a world position x y z").text;
+        for (double& v : c.position) v = number(l, "a world position x y z", -1e6, 1e6);
     } else if (cmd == "call") {
         c.kind = CommandKind::Call;
         c.subject = l.take("an object path and Class.operation").text;

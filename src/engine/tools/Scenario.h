@@ -17,6 +17,7 @@ enum class CommandKind {
     Wait,
     Frame,
     Press,
+    Place,
     Call,
     Key,
     SetPref,
@@ -67,6 +68,7 @@ struct Command {
     bool boolValue = false;  // also: autopilot on / off
     nlohmann::json value;    // static fields
     engine::Key key = engine::Key::Count;
+    double position[3] = {0.0, 0.0, 0.0};  // Place: the world position
 };
 
 struct ParseError {

@@ -180,6 +180,14 @@ std::string ScenarioRunner::execute(const Command& c) {
             return {};
         case CommandKind::Press:
             return press(c.subject);
+        case CommandKind::Place: {
+            // Moves the object as the game would; physics takes a moved body from there.
+            engine::SceneObject* o = world_.scene().find(c.subject);
+            if (!o) return "no object " + c.subject;
+            o->setPosition({static_cast<float>(c.position[0]), static_cast<float>(c.position[1]),
+                            static_cast<float>(c.position[2])});
+            return {};
+        }
         case CommandKind::Call:
             return call(c);
         case CommandKind::Key:

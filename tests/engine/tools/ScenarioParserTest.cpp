@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"frame 0.5", "frame needs a frame time above 0 and at most 0.1 seconds, found \"0.5\""},
         BadLine{"press", "press needs an object path"},
         BadLine{"press Canvas/Play now", "unexpected \"now\" after press"},
+        BadLine{"place Jeep 1 2", "place needs a world position x y z"},
+        BadLine{"place Jeep 1 two 3", "place needs a world position x y z, found \"two\""},
         BadLine{"call Canvas/Menu", "call needs Class.operation after the object path"},
         BadLine{"call Canvas/Menu LevelSelction 3",
                 "call needs Class.operation after the object path, found "
@@ -137,7 +139,8 @@ TEST(ScenarioParser, ReadsEachCommandWithItsArguments) {
         "expect no log contains error:\n"
         "dump\n"
         "autopilot on\n"
-        "autopilot off\n",
+        "autopilot off\n"
+        "place Jeep 44.5 1.5 -81\n",
         "all.scn");
     ASSERT_TRUE(s.ok()) << s.errors[0].message;
     struct Want {
@@ -182,6 +185,7 @@ TEST(ScenarioParser, ReadsEachCommandWithItsArguments) {
         {CommandKind::Dump, ""},
         {CommandKind::Autopilot, ""},
         {CommandKind::Autopilot, ""},
+        {CommandKind::Place, "Jeep"},
     };
     ASSERT_EQ(s.commands.size(), std::size(want));
     for (std::size_t i = 0; i < std::size(want); ++i) {
@@ -193,6 +197,8 @@ TEST(ScenarioParser, ReadsEachCommandWithItsArguments) {
         }
     }
     EXPECT_EQ(s.commands[2].count, 120);
+    EXPECT_DOUBLE_EQ(s.commands.back().position[0], 44.5);
+    EXPECT_DOUBLE_EQ(s.commands.back().position[2], -81.0);
     EXPECT_DOUBLE_EQ(s.commands[3].number, 1.5);
     EXPECT_DOUBLE_EQ(s.commands[4].number, 0.02);
     EXPECT_EQ(s.commands[6].className, "MenuManager");
