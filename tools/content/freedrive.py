@@ -118,14 +118,15 @@ def level_root(level):
             c = side(a, b, sgn * (ROAD_WIDTH / 2 + 6))
             if level in WATER:
                 look = [mesh(BOX, (8, 0.1, SEGMENT * 0.6), "Water", center=(0, 0.05, 0))]
-                name = "Water"
+                name, marker = "Water", "faila2"
             else:
                 look = [mesh(BOX, (8, 0.2, SEGMENT * 0.6), "Danger", center=(0, 0.1, 0)),
                         mesh(BOX, (0.4, 0.8, SEGMENT * 0.6), "Rock", center=(-sgn * 4, 0.4, 0))]
-                name = "Cliff Edge"
+                name, marker = "Cliff Edge", "faila"
             hazards.append(obj(f"{name} {len(hazards) + 1}", pos=(c[0], 0, c[1]), rot=(0, yaw_of(a, b), 0),
                                comps=[*look, collider((8, 3, SEGMENT * 0.6), center=(0, 1.5, 0), trigger=True),
-                                      comp("levelfail", levelFail="failedPanel", loading="loadingOverlay")]))
+                                      comp("levelfail", levelFail="failedPanel", loading="loadingOverlay"),
+                                      comp(marker)]))
     kids.append(obj("Failure Zones", children=hazards))
     finish_class = "finish" if level % 2 else "finish5"
     a, b = pts[-2], pts[-1]
@@ -145,6 +146,7 @@ def level_root(level):
     kids.append(obj("Route", comps=[comp("Path", points=[[p[0], 0, p[1]] for p in pts + [run_out]])]))
     # Weather and scenery switches act only in the level that holds them.
     if level in RAINY:
+        kids.append(obj("Wet Weather", comps=[comp("raintrue", barishhojaway="rain")]))
         if level in RAIN_TOGGLE:
             z = lerp(pts[mid], pts[mid + 1], 0.5)
             kids.append(obj("Rain Switch", pos=(z[0], 0, z[1]), rot=(0, yaw_of(pts[mid], pts[mid + 1]), 0),
@@ -213,7 +215,7 @@ def scenery():
     return [
         ground("Terrain", (900, 900), "Grass"),
         obj("Trees", id="trees", children=trees),
-        obj("Rain", id="rain", children=[
+        obj("Rain", id="rain", comps=[comp("rainmanage")], children=[
             obj(f"Streaks {i + 1}", pos=(0, 12, i * 40 - 100), comps=[
                 mesh(BOX, (300, 24, 0.05), "Rain", shadow=False)]) for i in range(6)]),
     ]

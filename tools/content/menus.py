@@ -4,7 +4,7 @@ free-drive level list (2) and the free-drive side's menu ("GamePlay_kestrowfree"
 import json
 import os
 
-from .scene import obj, comp, mesh, BOX, CYLINDER
+from .scene import obj, comp, mesh, BOX, CYLINDER, SPHERE
 from .ui import W, H, bind, panel, text, image, button, show, hide, grid
 from . import models
 from .materials import BUS_BODIES, VEHICLE_PAINTS
@@ -31,10 +31,12 @@ def camera(pos, rot, name="Main Camera", id=None):
     return obj(name, id=id, pos=pos, rot=rot, comps=[comp("Camera", fieldOfView=50.0)])
 
 
-def showroom(name="Showroom"):
+def showroom(name="Showroom", *, on_table=(), spin=None):
+    """The floor, the turntable and the wall; `on_table` ride the turntable, which turns at `spin` deg/s."""
+    table = [mesh(CYLINDER, (15, 0.1, 15), "Turntable")] + ([comp("Rotate", speed=spin)] if spin else [])
     return obj(name, comps=[], children=[
         obj("Floor", pos=(0, -0.5, 0), comps=[mesh(BOX, (60, 1, 60), "Showroom")]),
-        obj("Turntable", pos=(0, 0.05, 0), comps=[mesh(CYLINDER, (15, 0.1, 15), "Turntable")]),
+        obj("Turntable", pos=(0, 0.05, 0), comps=table, children=list(on_table)),
         obj("Back Wall", pos=(0, 6, 18), comps=[mesh(BOX, (60, 12, 0.5), "Concrete")]),
     ])
 
@@ -172,9 +174,9 @@ def garage():
             button("Colour Next", (680, 560), "Colour >", [bind(f"veh{k}", "CarSelection", "changecolor")],
                    extent=(180, 72), color=BACK),
         ]
-        vehicles.append(obj(name, id=f"veh{k}", active=(k == 0), pos=(0, 0.1, 0), rot=(0, 145, 0),
+        vehicles.append(obj(name, id=f"veh{k}", active=(k == 0), pos=(0, 0.05, 0), rot=(0, 145, 0),
                             comps=[comp("CarSelection", m=VEHICLE_PAINTS[0], t=[f"v{k}paint{i}" for i in range(3)])],
-                            children=models.vehicle_chassis(k) + variants + models.vehicle_wheels(k) + colour_ui))
+                            children=models.vehicle_chassis(k) + variants + models.display_wheels(k) + colour_ui))
         tags.append(image(f"Price {k + 1}", (W / 2, 110), (300, 70), (0.1, 0.1, 0.12, 0.85), id=f"price{k}",
                           children=[text("Price", (0, 0), (280, 60),
                                          "FREE" if PRICES[k] == 0 else f"{PRICES[k]} coins", size=34,
@@ -190,6 +192,10 @@ def garage():
         button("Select", (W - 180, 650), "Select", [show("loading"), bind("garage", "RotateBus", "SelectVehicle")],
                id="selectBtn", active=False),
         button("Home", (110, 650), "Home", [bind("nav", "backtomainmenue", "play")], color=BACK, extent=(180, 72)),
+        # There is no view before the first, so the button waits until Next has moved on.
+        button("Previous View", (540, 650), "< View", [bind("camera", "Camtwo", "Previo")], id="prevbtn",
+               active=False, color=BACK, extent=(180, 72)),
+        button("Next View", (740, 650), "View >", [bind("camera", "Camtwo", "Next")], color=BACK, extent=(180, 72)),
         panel("Not Enough Coins", id="notEnough", active=False, extent=(640, 320), color=(0.1, 0.12, 0.16, 0.97),
               extra=[comp("AdsCalling", showMBanner=True, mBannerPosition=0)], children=[
                   text("Message", (0, -50), (580, 120), "Not enough coins. Collect coins in free drive.", size=30),
@@ -203,8 +209,16 @@ def garage():
         comp("AdsCalling", menuAd=True, bannerPosition=1),
     ])
     nav = obj("Navigation", id="nav", comps=[comp("backtomainmenue", carselection="loading")])
+    # Views 0-2 are the cycle of the view buttons, 4 is the close-up on key 5; 3 is never chosen.
+    views = obj("Camera Views", children=[
+        obj(f"View {i}", id=f"view{i}", pos=p, rot=r) for i, (p, r) in enumerate([
+            ((0, 2.6, -9), (10, 0, 0)), ((-7.5, 2.2, -4.5), (8, 59, 0)), ((7.5, 2.2, -4.5), (8, -59, 0)),
+            ((0, 2.4, 9), (8, 180, 0)), ((0, 1.5, -5.5), (6, 0, 0))])])
+    cam = camera((0, 2.6, -9), (10, 0, 0), id="camera")
+    cam["components"].append(comp("Camtwo", views=[f"view{i}" for i in range(5)], transitionSpeed=3.0,
+                                  prevbtn="prevbtn"))
     return {"skybox": "SkyMenu", "objects": [
-        camera((0, 2.6, -9), (10, 0, 0)), showroom(), *vehicles, manager, nav, hud]}
+        cam, views, showroom(on_table=vehicles, spin=12.0), manager, nav, hud]}
 
 
 # Build index 2 ---------------------------------------------------------------
@@ -282,12 +296,22 @@ def free_menu():
                    [bind("manager", "mainmenumanager", "ModeActive")], extent=(380, 140)),
             button("Garage", (250, -20), "Garage", [bind("manager", "gotocarslection", "play")], extent=(380, 140)),
             button("Back", (-520, 290), "Back", [hide("mode"), show("freeMenu")], color=BACK, extent=(180, 72)),
+            button("Main Menu", (500, 290), "Main Menu", [bind("manager", "LevelMain", "Setlevelnumber")], color=BACK,
+                   extent=(220, 72)),
         ]),
-        panel("Start", id="start", active=False, color=DARK, children=[
+        panel("Start", id="start", active=False, color=DARK,
+              extra=[comp("lockmanager1", locks=[f"progressLock{n}" for n in range(1, FREE_LEVELS + 1)])], children=[
             text("Message", (0, -120), (900, 120),
                  "Pick a vehicle in the garage, then a level. Collect coins to buy more vehicles.", size=32),
             button("Continue", (0, 60), "Continue", [bind("manager", "mainmenumanager", "LevelSelection", 1)],
                    extent=(340, 90)),
+            # The levels progress has opened, shown before the player heads for the garage.
+            image("Level Progress", (0, 180), (1000, 80), CLEAR, children=[
+                image(f"Level {n}", (x - W / 2, 0), (70, 60), (0.2, 0.45, 0.25, 0.9), children=[
+                    text("Number", (0, 0), (60, 50), str(n), size=28),
+                    image("Lock", (0, 0), (70, 60), LOCK, id=f"progressLock{n}", children=[
+                        text("Lock Label", (0, 0), (64, 30), "LOCKED", size=13)])])
+                for n, (x, _y) in zip(range(1, FREE_LEVELS + 1), grid(FREE_LEVELS, FREE_LEVELS, (W / 2, 0), (80, 0)))]),
             button("Back", (-520, 290), "Back", [bind("manager", "mainmenuemanagar1", "play")], color=BACK,
                    extent=(180, 72)),
         ]),
@@ -301,10 +325,15 @@ def free_menu():
              img="ratePrompt"),
         comp("gotocarslection"),
         comp("backtomainmenue", carselection="loading"),
+        comp("LevelMain"),
     ])
-    return {"skybox": "SkyMenu", "objects": [camera((0, 2.6, -9), (10, 0, 0)), showroom(),
+    # It drifts across the sky over the wall from the left and on out of sight.
+    blimp = obj("Blimp", pos=(-26, 8.5, 16), comps=[comp("Movement", movementVector=[1.0, 0, 0])], children=[
+        obj("Envelope", comps=[mesh(SPHERE, (7, 2.2, 2.2), "Chrome")]),
+        obj("Gondola", pos=(0, -1.3, 0), comps=[mesh(BOX, (1.6, 0.5, 0.6), "Seat")])])
+    return {"skybox": "SkyMenu", "objects": [camera((0, 2.6, -9), (10, 0, 0)), showroom(), blimp,
                                               obj("Jeep", pos=(0, 0.1, 0), rot=(0, 145, 0),
                                                   children=models.vehicle_chassis(0)
                                                   + [models.vehicle_shell(0, "PaintRed")]
-                                                  + models.vehicle_wheels(0)),
+                                                  + models.display_wheels(0)),
                                               manager, ui]}

@@ -1,6 +1,6 @@
 """Primitive models: buses, cars, free-drive vehicles, people. Forward is +z."""
 
-from .scene import obj, mesh, BOX, CYLINDER, SPHERE, CAPSULE
+from .scene import obj, comp, mesh, BOX, CYLINDER, SPHERE, CAPSULE
 
 # Length, height, wheel radius of the six buses, in the menu's bus order.
 BUS_SHAPES = [
@@ -93,6 +93,23 @@ def vehicle_wheels(k, extra=()):
     axle = length / 2 - r - 0.3
     return [wheel(f"Wheel_{i + 1}", (x * width / 2, r, z), r, width=0.45, extra=extra)
             for i, (x, z) in enumerate([(-1, axle), (1, axle), (-1, -axle), (1, -axle)])]
+
+
+def display_wheels(k):
+    """Wheels for a vehicle on show: each turns on its axle, driven by a hub whose
+    forward axis is the axle, and carries a bar so the turning can be seen. The
+    right-hand hubs face the other way, so their opposite sense rolls the same way."""
+    _, length, width, _, r = VEHICLES[k]
+    axle = length / 2 - r - 0.3
+    wheels = []
+    for i, (x, z) in enumerate([(-1, axle), (1, axle), (-1, -axle), (1, -axle)]):
+        left = x < 0
+        hub = obj("Hub", rot=(-90 if left else 90, 0, 0), comps=[comp("innertire" if left else "tirerotation")],
+                  children=[obj("Tyre", rot=(90 if left else -90, 0, 0), comps=[
+                      mesh(CYLINDER, (r * 2, 0.45, r * 2), "Tyre"),
+                      mesh(BOX, (r * 1.6, 0.49, r * 0.3), "Chrome")])])
+        wheels.append(obj(f"Wheel_{i + 1}", pos=(x * width / 2, r, z), rot=(0, 0, 90), children=[hub]))
+    return wheels
 
 
 def person_visual(cloth, *, seated=False):
