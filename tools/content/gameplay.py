@@ -419,7 +419,7 @@ def city():
             streets.append(road(n, a, b, STREET, "Asphalt", y=0.02))
     for x in lines:
         for z in lines:
-            crossings.append(obj("Crossing", pos=(x, 0.035, z), comps=[
+            crossings.append(obj("Crossing", pos=(x, 0.05, z), comps=[
                 mesh(BOX, (STREET, 0.01, 3.0), "Crossing", center=(0, 0, STREET / 2 + 2.5)),
                 mesh(BOX, (STREET, 0.01, 3.0), "Crossing", center=(0, 0, -STREET / 2 - 2.5)),
                 mesh(BOX, (3.0, 0.01, STREET), "Crossing", center=(STREET / 2 + 2.5, 0, 0)),
