@@ -130,8 +130,9 @@ def bus_menu():
         panel("Loading", id="loadingPanel", active=False, color=(0.03, 0.04, 0.06, 1),
               extra=[comp("AdsCalling", showInterstitial=True)], children=[
                   text("Label", (0, 0), (600, 80), "Loading...", size=48)]),
-        panel("Privacy Consent", id="privacy", rect=(W / 2, H / 2), extent=(900, 460),
-              color=(0.1, 0.12, 0.16, 0.98), children=[
+        # Full-screen, so nothing of the menu behind it can be touched before the consent.
+        panel("Privacy Consent", id="privacy", color=(0.0, 0.0, 0.0, 0.55), children=[
+                  image("Dialog", (0, 0), (900, 460), (0.1, 0.12, 0.16, 0.98)),
                   text("Title", (0, -170), (820, 60), "Privacy Policy", size=44),
                   text("Message", (0, -60), (820, 120),
                        "We use your data to show advertisements. Please read and accept our privacy policy.",
