@@ -19,12 +19,8 @@ def vec(v):
     return [_num(float(x)) for x in v]
 
 
-def obj(name, *, id=None, tag=None, active=None, pos=None, rot=None, scale=None,
-        comps=None, children=None):
-    o = {}
-    if id is not None:
-        o["id"] = id
-    o["name"] = name
+def _place(o, tag, active, pos, rot):
+    """Tag, activation and local pose, shared by objects and prefab instances."""
     if tag is not None:
         o["tag"] = tag
     if active is not None:
@@ -33,6 +29,15 @@ def obj(name, *, id=None, tag=None, active=None, pos=None, rot=None, scale=None,
         o["position"] = vec(pos)
     if rot is not None and any(rot):
         o["rotation"] = vec(rot)
+
+
+def obj(name, *, id=None, tag=None, active=None, pos=None, rot=None, scale=None,
+        comps=None, children=None):
+    o = {}
+    if id is not None:
+        o["id"] = id
+    o["name"] = name
+    _place(o, tag, active, pos, rot)
     if scale is not None:
         o["scale"] = vec(scale)
     if comps:
@@ -68,14 +73,7 @@ def prefab(name, *, id=None, obj_name=None, tag=None, active=None, pos=None, rot
         o["id"] = id
     if obj_name is not None:
         o["name"] = obj_name
-    if tag is not None:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if pos is not None and any(pos):
-        o["position"] = vec(pos)
-    if rot is not None and any(rot):
-        o["rotation"] = vec(rot)
+    _place(o, tag, active, pos, rot)
     if overrides:
         o["overrides"] = _clean(overrides)
     return o
