@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/tools/Autopilot.h"
 #include "flow/GamePlayManager.h"
+#include "passengers/PassengersController.h"
 
 using content_testing::ContentWorld;
 
@@ -173,6 +174,21 @@ TEST_P(AutopilotLevel, PlaysFromTheMenusLevelButtonToTheCompletionPanel) {
     EXPECT_EQ(w.prefs().getInt("UnLockedLevelsCity"), city ? level + 1 : 11);
     EXPECT_EQ(w.prefs().getInt("UnLockedLevelsOffroad"), city ? 11 : level + 1);
     EXPECT_EQ(w.problems(), std::vector<std::string>{});
+
+    // The driving camera circles the held bus at 30 degrees a second, the follow camera's rig
+    // notwithstanding.
+    const auto* pc = w.world().scene().findWithTag("Player")->getComponent<game::PassengersController>();
+    const engine::SceneObject& camera = *pc->mainCamera;
+    const engine::Vec3 bus = pc->object().position();
+    const auto offset = [&] { return glm::vec2(camera.position().x - bus.x, camera.position().z - bus.z); };
+    const glm::vec2 before = offset();
+    w.advance(2.0);
+    const glm::vec2 after = offset();
+    const float turned =
+        glm::degrees(std::atan2(before.x * after.y - before.y * after.x, glm::dot(before, after)));
+    EXPECT_NEAR(std::abs(turned), 60.0f, 1.0f) << "the orbit in 2 s";
+    EXPECT_NEAR(glm::length(after), glm::length(before), 0.1f) << "round the bus";
+    EXPECT_GT(glm::length(before), 5.0f);
 
     // Next goes back to the list of the set just played, where the next level is now open.
     ASSERT_TRUE(w.press("Gameplay UI/Level Complete/Next"));

@@ -611,9 +611,12 @@ def gameplay():
             obj("Voice", id="voice", comps=[comp("AudioSource", clip="thankyou")]),
             obj("Clock Warning", id="clockSound", comps=[comp("AudioSource", clip="clockwarning")]),
         ]),
-        obj("Main Camera", id="maincam", pos=(0, 8, -20), comps=[
-            comp("Camera", fieldOfView=60.0, farPlane=1500.0),
-            comp("FollowCamera", targetTag="Player", distance=14.0, height=6.0)]),
+        # The rig follows the bus; the camera rides on it. Turning the camera about the
+        # bus (the orbit after the last stop) moves it on the rig, so the follow
+        # keeps the rig behind the bus and the orbit adds up frame after frame.
+        obj("Camera Rig", id="camrig", pos=(0, 8, -20), comps=[
+            comp("FollowCamera", targetTag="Player", distance=14.0, height=6.0)], children=[
+            obj("Main Camera", id="maincam", comps=[comp("Camera", fieldOfView=60.0, farPlane=1500.0)])]),
         obj("Station Camera", id="stationcam", active=False, comps=[
             comp("Camera", fieldOfView=55.0, farPlane=1500.0), comp("Animator")]),
         obj("Sun", pos=(0, 100, 0), rot=(50, 30, 0)),
@@ -638,7 +641,7 @@ def gameplay():
     objects.append(obj("Game Manager", id="manager", pos=(0, -40, 300), comps=[
         collider((3000, 10, 3000), trigger=True),
         comp("GamePlayManager", gameObj="gameUI", gameplayPanel="hud", failPanel="failPanel", city="city",
-             offRoad="offroad", mainCamera="maincam", extra1="extra1", extra2="extra2", extra3="extra3",
+             offRoad="offroad", mainCamera="camrig", extra1="extra1", extra2="extra2", extra3="extra3",
              levels=[f"level{n}" for n in range(1, LEVELS + 1)], buses=[f"bus{k + 1}" for k in range(6)],
              startposition=[f"l{n}start" for n in range(1, LEVELS + 1)], skyboxOffroad="SkyOffroad",
              skyboxCity="SkyCity", gamePlayMusic="music", Loadingpause="tipText", pausepenal="pausePanel",
