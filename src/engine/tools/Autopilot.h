@@ -17,9 +17,10 @@ namespace tools {
 // point ahead on the line, slows for corners and for the tagged trigger
 // volumes lying on the line (stations, gates), stands while its body is held,
 // and stops at the route's end. Like a careful driver it keeps its distance
-// from a traffic car (tag "Traffic") in the lane ahead, and drives on past one
-// whose detection zone holds the vehicle: that car is waiting for it. It only
-// sets the world's driving controls, as a player's pedals and wheel would.
+// from a traffic car (tag "Traffic") in its way or about to drive into it, and
+// drives on past one whose detection zone holds the vehicle: that car is
+// waiting for it. It only sets the world's driving controls, as a player's
+// pedals and wheel would.
 class Autopilot {
   public:
     explicit Autopilot(engine::World& world) : world_(world) {}
@@ -33,7 +34,7 @@ class Autopilot {
     // frame it began.
     bool waiting() const;
     // Metres from the vehicle's front to the traffic car it last kept its
-    // distance from; a negative value when the lane ahead was clear.
+    // distance from; a negative value when its way was clear.
     float trafficGap() const { return trafficGap_; }
 
     float cruiseKmh = 46.0f;
