@@ -603,7 +603,7 @@ int DesktopGame::run() {
             if (interstitialShown()) holdForInterstitial();
             // Scripts read these lines to know what the pictures show.
             if (pilot_ && pilot_->waiting() != pilotWaiting) {
-                pilotWaiting = pilot_->waiting();
+                pilotWaiting = !pilotWaiting;
                 std::printf("busgame: %.2f s: %s\n", world_->time(),
                             pilotWaiting ? "stopped at a station" : "drives on");
                 std::fflush(stdout);

@@ -2,17 +2,94 @@
 // driven by the autopilot in real physics, as a player would drive it.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <sstream>
 
 #include "ContentWorld.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PathMover.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tools/Autopilot.h"
 #include "flow/GamePlayManager.h"
+#include "passengers/PassengersController.h"
 
 using content_testing::ContentWorld;
 
 namespace {
+
+// A box collider's outline on the ground, in world x and z.
+std::array<glm::vec2, 4> groundOutline(const engine::BoxCollider& box) {
+    std::array<glm::vec2, 4> out;
+    const engine::Vec3 h = box.size * 0.5f;
+    const float xs[4] = {-h.x, h.x, h.x, -h.x};
+    const float zs[4] = {-h.z, -h.z, h.z, h.z};
+    for (int i = 0; i < 4; ++i) {
+        const engine::Vec3 p = box.object().transformPoint(box.center + engine::Vec3(xs[i], 0.0f, zs[i]));
+        out[static_cast<std::size_t>(i)] = {p.x, p.z};
+    }
+    return out;
+}
+
+bool touching(const engine::BoxCollider& a, const engine::BoxCollider& b) {
+    const auto pa = groundOutline(a), pb = groundOutline(b);
+    for (const auto* shape : {&pa, &pb}) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            const glm::vec2 e = (*shape)[(i + 1) % 4] - (*shape)[i];
+            const glm::vec2 n(-e.y, e.x);
+            float aMin = 1e9f, aMax = -1e9f, bMin = 1e9f, bMax = -1e9f;
+            for (const glm::vec2& p : pa)
+                aMin = std::min(aMin, glm::dot(p, n)), aMax = std::max(aMax, glm::dot(p, n));
+            for (const glm::vec2& p : pb)
+                bMin = std::min(bMin, glm::dot(p, n)), bMax = std::max(bMax, glm::dot(p, n));
+            if (aMax < bMin || bMax < aMin) return false;
+        }
+    }
+    return true;
+}
+
+const engine::BoxCollider* bodyBox(const engine::SceneObject& o) {
+    for (const engine::BoxCollider* c : o.getComponents<engine::BoxCollider>())
+        if (!c->isTrigger) return c;
+    return nullptr;
+}
+
+// What one traffic car does about the bus. Its horn marks its entry rule for
+// the bus; it has stopped for the bus once it then stands for a second, and
+// drives on when it leaves that spot. (A car can sound its horn in passing: a
+// go waiting in one of its sequences moves it on within the same frame.)
+struct TrafficCar {
+    engine::SceneObject* object;
+    int horns = 0, stops = 0, touchFrames = 0;
+    engine::Vec3 hornAt{0.0f};
+    double hornTime = -1.0, lastStop = 0.0;
+    bool waiting = false, touching = false;
+
+    void observe(double t, int hornsNow, std::ostream& events) {
+        const float moved = glm::length(object->position() - hornAt);
+        if (hornsNow > horns) {
+            horns = hornsNow;
+            hornAt = object->position();
+            hornTime = t;
+            waiting = false;
+            return;
+        }
+        if (hornTime >= 0.0 && moved > 0.5f) hornTime = -1.0;
+        if (hornTime >= 0.0 && t - hornTime >= 1.0) {
+            hornTime = -1.0;
+            waiting = true;
+            ++stops;
+            lastStop = t;
+            events << t << " s: " << object->name() << " stopped for the bus\n";
+        }
+        if (waiting && moved > 1.0f) {
+            waiting = false;
+            events << t << " s: " << object->name() << " drives on\n";
+            EXPECT_EQ(object->getComponent<engine::PathMover>()->speed, 5.0f) << object->name();
+        }
+    }
+};
 
 int secondsShown(const std::string& clock) {
     return std::stoi(clock.substr(0, 2)) * 60 + std::stoi(clock.substr(3, 2));
@@ -50,27 +127,68 @@ TEST_P(AutopilotLevel, PlaysFromTheMenusLevelButtonToTheCompletionPanel) {
     ASSERT_EQ(w.world().scene().name(), "GamePlay_kestrow");
 
     tools::Autopilot pilot(w.world());
+    std::vector<TrafficCar> cars;
+    for (engine::SceneObject* car : w.at("Traffic").children()) cars.push_back({car});
     std::ostringstream events;
     bool held = false;
-    double t = 0.0;
+    double t = 0.0, lastHeld = 0.0;
     const double limit = kSeconds[level - 1] + 20.0;
     while (t < limit && !w.activeAt("Gameplay UI/Level Complete") && !w.activeAt("Gameplay UI/Time Up") &&
            !w.activeAt("Gameplay UI/Level Failed")) {
         pilot.drive();
         w.step(1);
         t += testing_support::TestWorld::kFrame;
-        engine::SceneObject* bus = w.world().scene().findWithTag("Player");
-        const bool now = bus && bus->getComponent<engine::Rigidbody>()->isKinematic();
+        const bool now = pilot.waiting();
         if (now != held) events << t << " s: " << (now ? "held" : "released") << "\n";
+        if (now && !held) lastHeld = t;
         held = now;
+        const engine::BoxCollider* bus = bodyBox(*w.world().scene().findWithTag("Player"));
+        for (std::size_t k = 0; k < cars.size(); ++k) {
+            TrafficCar& c = cars[k];
+            c.observe(t, w.sound().plays(c.object->path() + "/Horn"), events);
+            if (touching(*bus, *bodyBox(*c.object))) {
+                if (!c.touching) events << t << " s: the bus touches " << c.object->name() << "\n";
+                c.touching = true;
+                ++c.touchFrames;
+            } else {
+                c.touching = false;
+            }
+        }
     }
     SCOPED_TRACE(events.str());
     ASSERT_TRUE(w.activeAt("Gameplay UI/Level Complete")) << "after " << t << " s";
+    // Traffic meets the bus on every level: a car stops for it and, unless the
+    // bus is still standing at its last stop, drives on after it; the bus never
+    // runs into a car.
+    int stops = 0;
+    for (const TrafficCar& c : cars) {
+        stops += c.stops;
+        EXPECT_EQ(c.touchFrames, 0) << "the bus ran into " << c.object->name();
+        if (c.waiting) {
+            EXPECT_GE(c.lastStop, lastHeld) << c.object->name() << " still waits for the bus, which has gone";
+        }
+    }
+    EXPECT_GT(stops, 0) << "no car ever stopped for the bus";
     const std::string clock = w.at("Gameplay UI/HUD/Clock/Time").getComponent<engine::Text>()->text;
     EXPECT_GE(secondsShown(clock), kSeconds[level - 1] / 4) << "completed with " << clock << " left";
     EXPECT_EQ(w.prefs().getInt("UnLockedLevelsCity"), city ? level + 1 : 11);
     EXPECT_EQ(w.prefs().getInt("UnLockedLevelsOffroad"), city ? 11 : level + 1);
     EXPECT_EQ(w.problems(), std::vector<std::string>{});
+
+    // The driving camera circles the held bus at 30 degrees a second, the follow camera's rig
+    // notwithstanding.
+    const auto* pc = w.world().scene().findWithTag("Player")->getComponent<game::PassengersController>();
+    const engine::SceneObject& camera = *pc->mainCamera;
+    const engine::Vec3 bus = pc->object().position();
+    const auto offset = [&] { return glm::vec2(camera.position().x - bus.x, camera.position().z - bus.z); };
+    const glm::vec2 before = offset();
+    w.advance(2.0);
+    const glm::vec2 after = offset();
+    const float turned =
+        glm::degrees(std::atan2(before.x * after.y - before.y * after.x, glm::dot(before, after)));
+    EXPECT_NEAR(std::abs(turned), 60.0f, 1.0f) << "the orbit in 2 s";
+    EXPECT_NEAR(glm::length(after), glm::length(before), 0.1f) << "round the bus";
+    EXPECT_GT(glm::length(before), 5.0f);
 
     // Next goes back to the list of the set just played, where the next level is now open.
     ASSERT_TRUE(w.press("Gameplay UI/Level Complete/Next"));

@@ -172,6 +172,12 @@ def passenger_prefab(m):
 
 CAR_PAINTS = ["CarRed", "CarBlue", "CarWhite", "CarGrey", "CarGreen", "CarYellow"]
 CAR_LENGTH, CAR_WIDTH, CAR_HEIGHT, CAR_R = 4.2, 1.8, 1.45, 0.34
+# The detection zone starts this far ahead of the car's front: wider than a bus,
+# so a car that sees the bus cross in front of it has stopped clear of the bus's
+# side, and one already at the bus's side, too close to stop, drives on out of
+# its way instead of standing in it.
+ZONE_BLIND = 5.0
+ZONE_LENGTH = 9.0
 
 
 def car_prefab(paint):
@@ -179,7 +185,7 @@ def car_prefab(paint):
         obj("Tyre", rot=(0, 0, 90), comps=[mesh(CYLINDER, (CAR_R * 2, 0.25, CAR_R * 2), "Tyre")])])
         for i, p in enumerate(models.car_wheel_spots())]
     zone = obj("Detection Zone", id="zone", comps=[
-        collider((2.2, 1.4, 7.0), center=(0, 1.2, CAR_LENGTH / 2 + 3.5), trigger=True),
+        collider((2.2, 1.4, ZONE_LENGTH), center=(0, 1.2, CAR_LENGTH / 2 + ZONE_BLIND + ZONE_LENGTH / 2), trigger=True),
         comp("NewTraffic", hornSound="horn")], children=wheels)
     return obj("Traffic Car", tag="Traffic", comps=[
         comp("PathMover", speed=6.0, loopMode=1),
@@ -299,39 +305,109 @@ def station_legs(level, kinds):
     return legs
 
 
-def free_blocks(level, nodes):
-    used = set(nodes)
-    kinds = {"c", "o"} if level in (10, 20) else ({"c"} if is_city(level) else {"o"})
+def grid_size(kind):
+    return (CITY_N, CITY_N) if kind == "c" else (OFF_NX, OFF_NZ)
+
+
+def block_right_of(a, b):
+    """The block on the right of grid edge a-b: its corners a, b and the two
+    beyond them, in driving order round it (clockwise), or None off the grid."""
+    kind, i, j = a
+    di, dj = b[1] - i, b[2] - j
+    if b[0] != kind or abs(di) + abs(dj) != 1:
+        return None  # the link road between the two grids
+    ri, rj = dj, -di
+    c, d = (kind, b[1] + ri, b[2] + rj), (kind, i + ri, j + rj)
+    nx, nz = grid_size(kind)
+    if not all(0 <= n[1] < nx and 0 <= n[2] < nz for n in (c, d)):
+        return None
+    return [a, b, c, d]
+
+
+def loop_round(corners):
+    """The right-hand lane round a block, turning right at every corner."""
+    xs = [node_xz(n)[0] for n in corners]
+    zs = [node_xz(n)[1] for n in corners]
+    cx, cz = sum(xs) / 4, sum(zs) / 4
+
+    def inward(v, c):
+        return v + LANE if c > v else v - LANE
+    return [(inward(x, cx), inward(z, cz)) for x, z in zip(xs, zs)]
+
+
+def free_blocks(kinds, used):
     out = []
-    for kind, nx, nz in (("c", CITY_N, CITY_N), ("o", OFF_NX, OFF_NZ)):
+    for kind in ("c", "o"):
         if kind not in kinds:
             continue
+        nx, nz = grid_size(kind)
         for i in range(nx - 1):
             for j in range(nz - 1):
-                corners = {(kind, i, j), (kind, i + 1, j), (kind, i, j + 1), (kind, i + 1, j + 1)}
-                if not corners & used:
-                    out.append(((kind, i, j), corners))
+                corners = [(kind, i, j), (kind, i, j + 1), (kind, i + 1, j + 1), (kind, i + 1, j)]
+                if not set(corners) & used:
+                    out.append(corners)
     return out
 
 
-def traffic_loops(level, nodes):
-    """Two blocks the route never touches, with no corner in common; the cars circle them."""
-    centre = [sum(node_xz(n)[c] for n in nodes) / len(nodes) for c in (0, 1)]
-    blocks = free_blocks(level, nodes)
+TRAFFIC = 12
+FIRST_LOOP_CARS = 5  # the route controller puts cars 0-4 on the first loop, the rest on the second
 
-    def dist(b):
-        x, z = node_xz(b[0])
-        return (x - centre[0]) ** 2 + (z - centre[1]) ** 2
 
-    blocks.sort(key=dist)
-    first = blocks[0]
-    second = next(b for b in blocks[1:] if not (b[1] & first[1]))
+def car_start(i):
+    """How far along its loop car i is put when the route controller starts it."""
+    return 55.0 * i if i < FIRST_LOOP_CARS else 40.0 * (i - FIRST_LOOP_CARS)
+
+
+def point_along(loop, s):
+    pts = loop + loop[:1]
+    total = sum(math.hypot(b[0] - a[0], b[1] - a[1]) for a, b in zip(pts, pts[1:]))
+    s %= total
+    for a, b in zip(pts, pts[1:]):
+        d = math.hypot(b[0] - a[0], b[1] - a[1])
+        if s <= d:
+            return along(a, b, s / d)
+        s -= d
+    return pts[-1]
+
+
+BUS_CLEARANCE = 16.0  # centre to centre: no car is put on the bus at its start, nor close behind it
+
+
+def traffic_loops(level, nodes, legs, bus_start):
+    """Two loops round blocks, each car keeping to the right and turning right.
+    A loop runs along a station's leg in the bus's own lane, so that its cars
+    come up behind the bus while it stands there and wait for it; on that leg
+    they go the way the bus goes, so a car waiting for the bus is behind it,
+    never in its way. Without two such stations the rest circle blocks the route
+    never touches."""
+    chosen = []
+    for leg in legs:
+        block = block_right_of(nodes[leg], nodes[leg + 1])
+        if block is not None and not any(set(block) == set(b) for b in chosen):
+            chosen.append(block)
+        if len(chosen) == 2:
+            break
+    if len(chosen) < 2:
+        centre = [sum(node_xz(n)[c] for n in nodes) / len(nodes) for c in (0, 1)]
+        kinds = {"c", "o"} if level in (10, 20) else ({"c"} if is_city(level) else {"o"})
+        spare = free_blocks(kinds, set(nodes))
+
+        def dist(b):
+            x, z = node_xz(b[0])
+            return (x - centre[0]) ** 2 + (z - centre[1]) ** 2
+        spare.sort(key=dist)
+        chosen += spare[:2 - len(chosen)]
     loops = []
-    for (kind, i, j), _ in (first, second):
-        x0, z0 = node_xz((kind, i, j))
-        x1, z1 = node_xz((kind, i + 1, j + 1))
-        # Clockwise seen from above with the block on the right: each leg keeps to its right lane.
-        loops.append([(x0 + LANE, z0 + LANE), (x0 + LANE, z1 - LANE), (x1 - LANE, z1 - LANE), (x1 - LANE, z0 + LANE)])
+    for n, block in enumerate(chosen):
+        cars = range(FIRST_LOOP_CARS) if n == 0 else range(FIRST_LOOP_CARS, TRAFFIC)
+        # Begin the loop at the corner that puts no car on or against the waiting bus.
+        for turn in range(4):
+            loop = loop_round(block[turn:] + block[:turn])
+            if all(math.dist(point_along(loop, car_start(i)), bus_start) >= BUS_CLEARANCE for i in cars):
+                break
+        else:
+            raise ValueError(f"level {level}: every start of traffic loop {n + 1} puts a car on the bus")
+        loops.append(loop)
     return loops
 
 
@@ -391,7 +467,7 @@ def level_root(level, model_of):
     route_pts = [start] + lane[1:last_leg + 1] + [tail]
     kids.append(obj("Route", id=f"{L}route", pos=local(0, 0), comps=[
         comp("Path", points=[[p[0], 0, p[1]] for p in route_pts])]))
-    loops = traffic_loops(level, nodes)
+    loops = traffic_loops(level, nodes, legs, start)
     kids.append(obj("PathManager", tag="PathManager", pos=local(0, 0), children=[
         obj(f"Traffic Path {i + 1}", comps=[comp("Path", points=[[p[0], 0, p[1]] for p in loop])])
         for i, loop in enumerate(loops)]))
@@ -527,9 +603,6 @@ def gameplay_ui():
         hud, rate, loading, end_panel("timeUp", "Time Up"), end_panel("failPanel", "Level Failed"), complete, pause])
 
 
-TRAFFIC = 12
-
-
 def gameplay():
     objects = [
         obj("Sounds", children=[
@@ -538,9 +611,12 @@ def gameplay():
             obj("Voice", id="voice", comps=[comp("AudioSource", clip="thankyou")]),
             obj("Clock Warning", id="clockSound", comps=[comp("AudioSource", clip="clockwarning")]),
         ]),
-        obj("Main Camera", id="maincam", pos=(0, 8, -20), comps=[
-            comp("Camera", fieldOfView=60.0, farPlane=1500.0),
-            comp("FollowCamera", targetTag="Player", distance=14.0, height=6.0)]),
+        # The rig follows the bus; the camera rides on it. Turning the camera about the
+        # bus (the orbit after the last stop) moves it on the rig, so the follow
+        # keeps the rig behind the bus and the orbit adds up frame after frame.
+        obj("Camera Rig", id="camrig", pos=(0, 8, -20), comps=[
+            comp("FollowCamera", targetTag="Player", distance=14.0, height=6.0)], children=[
+            obj("Main Camera", id="maincam", comps=[comp("Camera", fieldOfView=60.0, farPlane=1500.0)])]),
         obj("Station Camera", id="stationcam", active=False, comps=[
             comp("Camera", fieldOfView=55.0, farPlane=1500.0), comp("Animator")]),
         obj("Sun", pos=(0, 100, 0), rot=(50, 30, 0)),
@@ -549,7 +625,7 @@ def gameplay():
     # The cars wait out of sight until the route controller starts them on the level's paths.
     cars = [prefab(f"TrafficCar_{i % len(CAR_PAINTS) + 1}", id=f"car{i + 1}", obj_name=f"Traffic Car {i + 1}",
                    pos=(-700 + 8 * i, 0, -700),
-                   overrides={"": {"components": {"PathMover": {"startDistance": 55.0 * i if i < 5 else 40.0 * (i - 5)}}}})
+                   overrides={"": {"components": {"PathMover": {"startDistance": car_start(i)}}}})
             for i in range(TRAFFIC)]
     objects.append(obj("Traffic", children=cars))
     controller = {"mainCamera": "maincam", "otherCamera": "stationcam", "gameplayPanel": "hud",
@@ -565,7 +641,7 @@ def gameplay():
     objects.append(obj("Game Manager", id="manager", pos=(0, -40, 300), comps=[
         collider((3000, 10, 3000), trigger=True),
         comp("GamePlayManager", gameObj="gameUI", gameplayPanel="hud", failPanel="failPanel", city="city",
-             offRoad="offroad", mainCamera="maincam", extra1="extra1", extra2="extra2", extra3="extra3",
+             offRoad="offroad", mainCamera="camrig", extra1="extra1", extra2="extra2", extra3="extra3",
              levels=[f"level{n}" for n in range(1, LEVELS + 1)], buses=[f"bus{k + 1}" for k in range(6)],
              startposition=[f"l{n}start" for n in range(1, LEVELS + 1)], skyboxOffroad="SkyOffroad",
              skyboxCity="SkyCity", gamePlayMusic="music", Loadingpause="tipText", pausepenal="pausePanel",

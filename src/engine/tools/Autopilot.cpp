@@ -1,6 +1,7 @@
 #include "engine/tools/Autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/Scene.h"
@@ -18,10 +19,108 @@ constexpr float kLookAhead = 9.0f;       // metres, plus a little per km/h
 constexpr float kStopWidth = 3.0f;       // a volume this close to the line is on it
 constexpr float kSlowBefore = 30.0f;     // metres before a stop or corner
 constexpr float kCornerDegrees = 30.0f;  // a turn sharper than this is a corner
+constexpr float kKeepBack = 4.0f;        // metres left to a traffic car ahead when standing behind it
+constexpr float kTrafficBrake = 3.0f;    // m/s², the gentle braking the distance to a car allows for
+constexpr float kLaneMargin = 0.5f;      // beyond each side of the vehicle, the lane it keeps clear
+constexpr float kForeseeSeconds = 3.0f;  // how far ahead a moving car's course is foreseen
 
 engine::Vec3 flat(engine::Vec3 v) {
     v.y = 0.0f;
     return v;
+}
+
+// A box collider's outline on the ground, in the space of `frame`: x to its
+// right, y ahead.
+using Outline = std::array<glm::vec2, 4>;
+
+Outline outline(const engine::BoxCollider& box, const engine::SceneObject& frame) {
+    Outline out;
+    const engine::Vec3 h = box.size * 0.5f;
+    const float xs[4] = {-h.x, h.x, h.x, -h.x};
+    const float zs[4] = {-h.z, -h.z, h.z, h.z};
+    for (int i = 0; i < 4; ++i) {
+        const engine::Vec3 world = box.object().transformPoint(box.center + engine::Vec3(xs[i], 0.0f, zs[i]));
+        const engine::Vec3 local = frame.inverseTransformPoint(world);
+        out[static_cast<std::size_t>(i)] = {local.x, local.z};
+    }
+    return out;
+}
+
+// Separating axes: two convex outlines overlap unless an edge normal of one
+// of them parts their shadows.
+bool overlap(const Outline& a, const Outline& b) {
+    for (const Outline* shape : {&a, &b}) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            const glm::vec2 e = (*shape)[(i + 1) % 4] - (*shape)[i];
+            const glm::vec2 n(-e.y, e.x);
+            float aMin = 1e9f, aMax = -1e9f, bMin = 1e9f, bMax = -1e9f;
+            for (const glm::vec2& p : a) {
+                aMin = std::min(aMin, glm::dot(p, n));
+                aMax = std::max(aMax, glm::dot(p, n));
+            }
+            for (const glm::vec2& p : b) {
+                bMin = std::min(bMin, glm::dot(p, n));
+                bMax = std::max(bMax, glm::dot(p, n));
+            }
+            if (aMax < bMin || bMax < aMin) return false;
+        }
+    }
+    return true;
+}
+
+// The vehicle's solid box: its own body's first collider that is not a trigger.
+const engine::BoxCollider* solidBox(const engine::SceneObject& o) {
+    for (const engine::BoxCollider* c : o.getComponents<engine::BoxCollider>())
+        if (!c->isTrigger && c->enabled()) return c;
+    return nullptr;
+}
+
+// Points a metre apart along the mover's path from `from` onwards, `distance` in all.
+std::vector<engine::Vec3> pathAhead(const engine::PathMover& mover, const engine::Vec3& from,
+                                    float distance) {
+    std::vector<engine::Vec3> pts = mover.path->waypoints();
+    if (mover.reverse) std::reverse(pts.begin(), pts.end());
+    const bool loop = mover.loopMode == engine::LoopMode::Loop;
+    if (loop && pts.size() > 1) pts.push_back(pts.front());
+    std::vector<engine::Vec3> out;
+    if (pts.size() < 2) return out;
+    std::size_t seg = 0;
+    float bestT = 0.0f, best = 1e9f;
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+        const engine::Vec3 a = flat(pts[i]), d = flat(pts[i + 1]) - a;
+        const float len2 = glm::dot(d, d);
+        const float t = len2 > 0.0f ? std::clamp(glm::dot(flat(from) - a, d) / len2, 0.0f, 1.0f) : 0.0f;
+        const float dist = glm::length(a + d * t - flat(from));
+        if (dist < best) {
+            best = dist;
+            seg = i;
+            bestT = t;
+        }
+    }
+    engine::Vec3 at = pts[seg] + (pts[seg + 1] - pts[seg]) * bestT;
+    float left = distance;
+    for (std::size_t n = 0; n < pts.size() && left > 0.0f; ++n) {
+        const engine::Vec3 end = pts[seg + 1];
+        const float len = glm::length(flat(end - at));
+        for (float s = 1.0f; s <= std::min(len, left); s += 1.0f) out.push_back(at + (end - at) * (s / len));
+        left -= len;
+        at = end;
+        if (++seg + 1 >= pts.size()) {
+            if (!loop) break;
+            seg = 0;
+        }
+    }
+    return out;
+}
+
+// Whether one of the car's trigger volumes (its detection zone) holds `outline`.
+bool zoneHolds(const engine::SceneObject& car, const engine::Rigidbody& carBody, const Outline& shape,
+               const engine::SceneObject& frame) {
+    for (const engine::BoxCollider* c : car.getComponentsInChildren<engine::BoxCollider>(false))
+        if (c->isTrigger && c->enabled() && c->attachedBody() == &carBody &&
+            overlap(outline(*c, frame), shape))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -74,16 +173,101 @@ float Autopilot::desiredSpeed(float arc) const {
     return want;
 }
 
+bool Autopilot::waiting() const {
+    if (!world_.hasScene()) return false;
+    const engine::SceneObject* player = world_.scene().findWithTag("Player");
+    const auto* body = player ? player->getComponent<engine::Rigidbody>() : nullptr;
+    return body && body->isKinematic();
+}
+
+// The distance from the vehicle's front to the nearest traffic car in its way
+// within `reach`, negative when there is none. The way is the lane just ahead of
+// the vehicle's nose and, further on, the route itself, so that on a turn the
+// street being turned into counts, not the one straight ahead. A moving car
+// counts where its path takes it in the next seconds too. A car whose
+// detection zone holds the vehicle stands for it and does not count, so the two
+// never wait for each other.
+float Autopilot::trafficAhead(float reach) const {
+    const engine::BoxCollider* own = solidBox(*vehicle_);
+    if (!own) return -1.0f;
+    const Outline self = outline(*own, *vehicle_);
+    float front = -1e9f, half = 0.0f;
+    for (const glm::vec2& p : self) {
+        front = std::max(front, p.y);
+        half = std::max(half, std::abs(p.x));
+    }
+    half += kLaneMargin;
+    const Outline nose = {glm::vec2(-half, front), glm::vec2(half, front), glm::vec2(half, front + kKeepBack),
+                          glm::vec2(-half, front + kKeepBack)};
+    // The route ahead, a metre apart, with each point's distance from the nose.
+    std::vector<std::pair<engine::Vec3, float>> way;
+    const float frontArc = progress_ + front;
+    for (float s = 0.0f; s <= reach && frontArc + s <= arcs_.back(); s += 1.0f)
+        way.emplace_back(pointAt(frontArc + s), s);
+    const engine::Vec3 here = flat(vehicle_->position());
+    const auto gapTo = [&](const engine::Vec3& p, float radius) {
+        const engine::Vec3 local = vehicle_->inverseTransformPoint(p);
+        if (std::abs(local.x) < half + radius && local.z > front - radius &&
+            local.z < front + kKeepBack + radius)
+            return std::max(local.z - radius - front, 0.0f);
+        for (const auto& [q, s] : way)
+            if (glm::length(flat(p) - flat(q)) < half + radius) return std::max(s - radius, 0.0f);
+        return -1.0f;
+    };
+    float nearest = -1.0f;
+    const auto note = [&](float gap) {
+        if (gap >= 0.0f && (nearest < 0.0f || gap < nearest)) nearest = gap;
+    };
+    for (const auto& o : world_.scene().objects()) {
+        if (o->tag() != "Traffic" || !o->activeInHierarchy()) continue;
+        if (glm::length(flat(o->position()) - here) > reach + front + 30.0f) continue;
+        const auto* carBody = o->getComponent<engine::Rigidbody>();
+        const engine::BoxCollider* car = solidBox(*o);
+        if (!carBody || !car || zoneHolds(*o, *carBody, self, *vehicle_)) continue;
+        const float radius = 0.5f * std::hypot(car->size.x, car->size.z);
+        if (overlap(outline(*car, *vehicle_), nose)) {
+            note(0.0f);
+            continue;
+        }
+        const float now = gapTo(car->object().transformPoint(car->center), radius);
+        if (now >= 0.0f) {
+            note(now);
+            continue;
+        }
+        // A car about to drive into the way counts where it will be, along its own path.
+        const auto* mover = o->getComponent<engine::PathMover>();
+        if (!mover || !mover->enabled() || !mover->moving() || mover->speed <= 0.0f || !mover->path) continue;
+        for (const engine::Vec3& p : pathAhead(*mover, o->position(), mover->speed * kForeseeSeconds)) {
+            const float later = gapTo(p, radius);
+            if (later >= 0.0f) {
+                note(later);
+                break;
+            }
+        }
+    }
+    return nearest;
+}
+
+engine::Vec3 Autopilot::pointAt(float arc) const {
+    for (std::size_t i = 0; i + 1 < line_.size(); ++i) {
+        if (arc <= arcs_[i + 1]) {
+            const float len = arcs_[i + 1] - arcs_[i];
+            return line_[i] +
+                   (line_[i + 1] - line_[i]) * (len > 0.0f ? std::max(arc - arcs_[i], 0.0f) / len : 0.0f);
+        }
+    }
+    return line_.back();
+}
+
 void Autopilot::drive() {
     engine::Input& in = world_.input();
-    waiting_ = false;
+    trafficGap_ = -1.0f;
     if (!findRoute()) {
         release();
         return;
     }
     auto* vehicle = vehicle_->getComponent<engine::Vehicle>();
     auto* body = vehicle_->getComponent<engine::Rigidbody>();
-    waiting_ = body && body->isKinematic();
     if (!vehicle || !body || body->isKinematic()) {
         // Held at a station (or not a vehicle): wait with the pedals up.
         release();
@@ -128,21 +312,20 @@ void Autopilot::drive() {
 
     const float speed = vehicle->speedKmh();
     const float look = progress_ + kLookAhead + std::max(speed, 0.0f) * 0.25f;
-    engine::Vec3 target = line_.back();
-    for (std::size_t i = 0; i + 1 < line_.size(); ++i) {
-        if (look <= arcs_[i + 1]) {
-            const float len = arcs_[i + 1] - arcs_[i];
-            target = line_[i] + (line_[i + 1] - line_[i]) * (len > 0.0f ? (look - arcs_[i]) / len : 0.0f);
-            break;
-        }
-    }
+    const engine::Vec3 target = pointAt(look);
     const engine::Vec3 local = vehicle_->inverseTransformPoint(target);
     const float angle = glm::degrees(std::atan2(local.x, local.z));
     in.steer = std::clamp(angle / 25.0f, -1.0f, 1.0f);
     in.handbrake = false;
 
-    const float want = desiredSpeed(progress_);
-    if (want <= 0.0f) {
+    float want = desiredSpeed(progress_);
+    // Room to stop gently behind a car ahead, and a little more.
+    const float mps = std::max(speed, 0.0f) / 3.6f;
+    trafficGap_ = trafficAhead(kKeepBack + mps * mps / (2.0f * kTrafficBrake) + 12.0f);
+    if (trafficGap_ >= 0.0f)
+        want =
+            std::min(want, 3.6f * std::sqrt(2.0f * kTrafficBrake * std::max(trafficGap_ - kKeepBack, 0.0f)));
+    if (want <= 0.5f) {
         in.throttle = 0.0f;
         in.brake = speed > 0.5f ? 1.0f : 0.0f;
         return;

@@ -16,8 +16,11 @@ namespace tools {
 // level: the first active object named "Route" with a path. It steers for a
 // point ahead on the line, slows for corners and for the tagged trigger
 // volumes lying on the line (stations, gates), stands while its body is held,
-// and stops at the route's end. It only sets the world's driving controls,
-// as a player's pedals and wheel would.
+// and stops at the route's end. Like a careful driver it keeps its distance
+// from a traffic car (tag "Traffic") in its way or about to drive into it, and
+// drives on past one whose detection zone holds the vehicle: that car is
+// waiting for it. It only sets the world's driving controls, as a player's
+// pedals and wheel would.
 class Autopilot {
   public:
     explicit Autopilot(engine::World& world) : world_(world) {}
@@ -26,8 +29,13 @@ class Autopilot {
     void drive();
     // Lets go of every control.
     void release();
-    // The vehicle was held (standing at a station) when drive() last ran.
-    bool waiting() const { return waiting_; }
+    // The vehicle is held, standing at a station. Asked of the scene as it is
+    // now, so that a caller that checks after each frame sees the hold from the
+    // frame it began.
+    bool waiting() const;
+    // Metres from the vehicle's front to the traffic car it last kept its
+    // distance from; a negative value when its way was clear.
+    float trafficGap() const { return trafficGap_; }
 
     float cruiseKmh = 46.0f;
     float cornerKmh = 14.0f;
@@ -36,6 +44,8 @@ class Autopilot {
   private:
     bool findRoute();
     float desiredSpeed(float arc) const;
+    float trafficAhead(float reach) const;
+    engine::Vec3 pointAt(float arc) const;  // on the line, `arc` metres from its start
 
     engine::World& world_;
     engine::SceneObject* vehicle_ = nullptr;
@@ -44,7 +54,7 @@ class Autopilot {
     std::vector<float> arcs_;   // distance along the line to each point
     std::vector<float> stops_;  // arcs of the stops still ahead
     float progress_ = 0.0f;
-    bool waiting_ = false;
+    float trafficGap_ = -1.0f;
 };
 
 }  // namespace tools

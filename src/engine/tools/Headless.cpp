@@ -9,7 +9,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Registry.h"
 #include "engine/tools/Autopilot.h"
 #include "engine/tools/HeadlessServices.h"
@@ -142,9 +141,7 @@ int autoplay(engine::World& world, const HeadlessOptions& o, std::ostream& out) 
     for (std::int64_t i = 0; i < frames; ++i) {
         pilot.drive();
         world.frame(frame);
-        engine::SceneObject* bus = world.scene().findWithTag("Player");
-        auto* body = bus ? bus->getComponent<engine::Rigidbody>() : nullptr;
-        const bool now = body && body->isKinematic();
+        const bool now = pilot.waiting();
         if (now != held)
             out << world.time() << " s: " << (now ? "stopped at a station" : "drives on") << "\n";
         held = now;
