@@ -20,9 +20,11 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/services/GameServices.h"
+#include "engine/services/OfflineAdService.h"
 #include "engine/tools/Autopilot.h"
 #include "engine/tools/LevelStart.h"
 #include "engine/ui/Widgets.h"
+#include "frontend/AdOverlay.h"
 #include "frontend/Bindings.h"
 #include "frontend/Canvas.h"
 #include "frontend/FrameStats.h"
@@ -31,6 +33,7 @@
 #include "frontend/Overlays.h"
 #include "frontend/SceneView.h"
 #include "frontend/Settings.h"
+#include "frontend/gl/AdPainter.h"
 #include "frontend/gl/Painter.h"
 #include "frontend/gl/Renderer.h"
 #include "frontend/gl/Screenshot.h"
@@ -102,7 +105,11 @@ class DesktopGame {
     bool drivingScene() const;
     TouchState touchState() const;
     PadState padState() const;
-    bool frozen() const { return focusLost_ || settingsScreen_.open(); }
+    bool interstitialShown() const { return ads_ && ads_->view().interstitial; }
+    bool frozen() const { return focusLost_ || settingsScreen_.open() || interstitialShown(); }
+    // The interstitial holds the game as focus loss does, from the frame it appears.
+    void holdForInterstitial();
+    void dismissInterstitial();
 
     Options options_;
     Settings settings_;
@@ -115,7 +122,10 @@ class DesktopGame {
     std::unique_ptr<gl::Renderer> renderer_;
     std::unique_ptr<gl::UiRenderer> ui_;
     std::unique_ptr<engine::World> world_;
-    MixerSound* sound_ = nullptr;  // owned by the world
+    MixerSound* sound_ = nullptr;              // owned by the world
+    engine::OfflineAdService* ads_ = nullptr;  // owned by the world
+    AdOverlay adOverlay_;
+    bool heldForAd_ = false;
     std::optional<tools::Autopilot> pilot_;
     std::string note_;  // shown on screen while there is nothing to play
 
@@ -195,6 +205,7 @@ void DesktopGame::startWorld() {
     } else {
         log.warning(message + "; playing silently");
     }
+    ads_ = dynamic_cast<engine::OfflineAdService*>(services.ads.get());
     world_ = std::make_unique<engine::World>(std::move(services));
     engine::World& w = *world_;
     w.setPhysics(engine::makePhysics(w));
@@ -282,6 +293,7 @@ void DesktopGame::pointerDown(float px, float py) {
             if (b.rect.contains(cx, cy)) pressedOverlay_ = b.id;
         return;
     }
+    if (ads_ && adOverlay_.pointerDown(ads_->view(), cx, cy) != AdInput::Pass) return;
     if (!world_->hasScene() || frozen()) return;
     pressed_ = hitButton(layoutUi(world_->scene()), cx, cy);
     pressedIn_ = &world_->scene();
@@ -302,6 +314,11 @@ void DesktopGame::pointerUp(float px, float py) {
                 if (!settingsScreen_.open()) saveSettings();
             }
         return;
+    }
+    if (ads_) {
+        const AdInput a = adOverlay_.pointerUp(ads_->view(), cx, cy);
+        if (a == AdInput::Dismiss) dismissInterstitial();
+        if (a != AdInput::Pass) return;
     }
     engine::Button* pressed = pressed_;
     pressed_ = nullptr;
@@ -329,6 +346,11 @@ void DesktopGame::toggleFullscreen() {
 void DesktopGame::keyDown(const SDL_KeyboardEvent& k) {
     const std::string name = SDL_GetKeyName(k.keysym.sym);
     if (name.empty() || k.repeat) return;
+    if (ads_) {
+        const AdInput a = adOverlay_.key(ads_->view(), name, mapper_.bindings());
+        if (a == AdInput::Dismiss) return dismissInterstitial();
+        if (a == AdInput::Swallow) return;
+    }
     if (name == "F11") return toggleFullscreen();
     if (name == "F12") {
         const std::string path = screenshotName(dataDir_);
@@ -363,7 +385,7 @@ void DesktopGame::handle(const SDL_Event& e) {
                 if (sound_) sound_->setHeld(true);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && focusLost_) {
                 focusLost_ = false;
-                if (sound_) sound_->setHeld(false);
+                if (sound_) sound_->setHeld(heldForAd_);
             }
             break;
         case SDL_KEYDOWN:
@@ -397,8 +419,20 @@ void DesktopGame::handle(const SDL_Event& e) {
                 }
                 break;
             }
+            if (e.type == SDL_FINGERMOTION) {
+                if (auto it = fingers_.find(id); it != fingers_.end()) it->second = {cx, cy};
+                break;
+            }
+            // A finger on an ad is the ad's alone: it never drives, even where a banner covers the controls.
+            if (ads_ && (ads_->view().interstitial || onBanner(ads_->view(), cx, cy))) {
+                if (!uiFinger_) {
+                    uiFinger_ = id;
+                    pointerDown(px, py);
+                }
+                break;
+            }
             fingers_[id] = {cx, cy};
-            if (e.type == SDL_FINGERDOWN && !uiFinger_) {
+            if (!uiFinger_) {
                 // A finger on the driving controls drives; any other one works the UI as a mouse would.
                 const bool onControls =
                     drivingScene() && !settingsScreen_.open() &&
@@ -423,7 +457,15 @@ void DesktopGame::handle(const SDL_Event& e) {
             }
             break;
         }
-        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONDOWN: {
+            const PadButton button = e.cbutton.button == SDL_CONTROLLER_BUTTON_B       ? PadButton::B
+                                     : e.cbutton.button == SDL_CONTROLLER_BUTTON_START ? PadButton::Start
+                                                                                       : PadButton::Other;
+            if (ads_) {
+                const AdInput a = adOverlay_.padButton(ads_->view(), button);
+                if (a == AdInput::Dismiss) dismissInterstitial();
+                if (a != AdInput::Pass) break;
+            }
             if (frozen()) break;
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START ||
                 e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
@@ -431,6 +473,7 @@ void DesktopGame::handle(const SDL_Event& e) {
             else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y)
                 world_->input().press(engine::Key::C);
             break;
+        }
         default:
             break;
     }
@@ -449,6 +492,8 @@ void DesktopGame::drawFrame() {
     if (world_->hasScene()) gl::paintWidgets(*ui_, fit, layoutUi(world_->scene()), pressed_);
     if (drivingScene() && showTouchControls(pixelWidth_, pixelHeight_, touched_) && !settingsScreen_.open())
         gl::paintTouchControls(*ui_, fit, touchState());
+    if (ads_)
+        gl::paintAds(*ui_, fit, pixelWidth_, pixelHeight_, ads_->view(), adOverlay_.closeHeld(ads_->view()));
     if (!note_.empty()) gl::paintNote(*ui_, fit, note_, true);
     if (focusLost_) gl::paintNote(*ui_, fit, "Paused", true);
     if (settingsScreen_.open()) gl::paintSettings(*ui_, fit, settingsScreen_, settings_, pressedOverlay_);
@@ -458,6 +503,23 @@ void DesktopGame::drawFrame() {
         gl::paintNote(*ui_, fit, text, false);
     }
     ui_->flush(pixelWidth_, pixelHeight_);
+}
+
+void DesktopGame::holdForInterstitial() {
+    if (heldForAd_) return;
+    heldForAd_ = true;
+    mapper_.releaseAll();
+    pressed_ = nullptr;
+    // Fingers down now are the game's; they stop driving and are not picked up again.
+    fingers_.clear();
+    uiFinger_.reset();
+    if (sound_) sound_->setHeld(true);
+}
+
+void DesktopGame::dismissInterstitial() {
+    ads_->dismissInterstitial();
+    heldForAd_ = false;
+    if (sound_) sound_->setHeld(focusLost_);
 }
 
 bool DesktopGame::capture(const std::string& path) {
@@ -572,7 +634,7 @@ int DesktopGame::run() {
             // The autopilot has the wheel: it sets the pedals after the player's controls.
             if (pilot_) pilot_->drive();
             world_->frame(dt);
-            gameSeconds += dt;
+            if (interstitialShown()) holdForInterstitial();
             // Scripts read these lines to know what the pictures show.
             if (pilot_ && pilot_->waiting() != pilotWaiting) {
                 pilotWaiting = pilot_->waiting();
@@ -580,7 +642,12 @@ int DesktopGame::run() {
                             pilotWaiting ? "stopped at a station" : "drives on");
                 std::fflush(stdout);
             }
+        } else if (ads_) {
+            // A held game does not hold up the ads: they load on real time.
+            ads_->update(std::min(dt, engine::World::kMaxFrameSeconds));
         }
+        // The script's clock runs on while the game is held, so a held run still ends.
+        gameSeconds += dt;
         const double elapsed = options_.fixedStep ? gameSeconds : wallSeconds;
         drawFrame();
         ++fpsFrames;

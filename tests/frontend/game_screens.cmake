@@ -31,6 +31,23 @@ elseif(SHOT STREQUAL "free-drive-level")
   set(args --free-level 1)
   set(at 5)
   set(checks "10000 #F29E1A" "1000 #FFFFFF")
+elseif(SHOT STREQUAL "ad-banners" OR SHOT STREQUAL "interstitial")
+  # A paused screen whose ad hooks come on one after another, 2 s apart, from
+  # 2 s on: the service has started before the first asks, the banners are
+  # loaded for the second, and the interstitial asked for at 4 s is loaded for
+  # the last, at 8 s.
+  set(args --scene-file ${CMAKE_CURRENT_LIST_DIR}/ads/ads.json)
+  if(SHOT STREQUAL "ad-banners")
+    # The small banner at the bottom and the medium one top right: their
+    # panels' light grey and the medium banner's picture blue.
+    set(at 7)
+    set(checks "40000 #ECEAE6" "5000 #6F8FB8")
+  else()
+    # Only the whole window under the interstitial shows this much of its dark
+    # surround and its card's grey, and only its close control this much white.
+    set(at 9)
+    set(checks "350000 #22252B" "150000 #ECEAE6" "6000 #FFFFFF" "20000 #6F8FB8")
+  endif()
 else()
   message(FATAL_ERROR "no shot named \"${SHOT}\"")
 endif()
