@@ -536,6 +536,16 @@ void DesktopGame::saveSettings() {
         std::fprintf(stderr, "busgame: the settings were not saved: %s\n", message.c_str());
 }
 
+namespace {
+
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+}  // namespace
+
 int DesktopGame::benchmark() {
     constexpr double kStep = 1.0 / 60.0;
     // The first frames warm caches and compile draw state; they are not counted.
@@ -544,26 +554,50 @@ int DesktopGame::benchmark() {
         drawFrame();
         SDL_GL_SwapWindow(window_);
     }
+    // A software renderer's frame costs about what its shaded pixels cost, hidden
+    // ones included, so the count shows overdraw that the frame time alone hides.
+    GLuint shaded = 0;
+    if (epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) glGenQueries(1, &shaded);
+    std::uint64_t invocations = 0;
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(options_.benchFrames));
+    // Process time counts the renderer's own threads too: a steadier figure than
+    // the wall clock on a busy machine.
+    const double cpuStart = processCpuMs();
     SDL_Event e;
     for (int i = 0; i < options_.benchFrames && running_; ++i) {
         while (SDL_PollEvent(&e))
             if (e.type == SDL_QUIT) running_ = false;
         const auto t0 = std::chrono::steady_clock::now();
         world_->frame(kStep);
+        if (shaded) glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, shaded);
         drawFrame();
+        if (shaded) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
         glFinish();
         SDL_GL_SwapWindow(window_);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (shaded) {
+            GLuint64 n = 0;
+            glGetQueryObjectui64v(shaded, GL_QUERY_RESULT, &n);
+            invocations += n;
+        }
     }
+    const double cpuPerFrame =
+        ms.empty() ? 0.0 : (processCpuMs() - cpuStart) / static_cast<double>(ms.size());
     const double median = percentile(ms, 0.5), p99 = percentile(ms, 0.99);
     std::printf(
-        "bench-render: %zu frames at %dx%d on %s (%s): median %.2f ms (%.0f fps), 99th percentile %.2f ms\n",
+        "bench-render: %zu frames at %dx%d on %s (%s): median %.2f ms (%.0f fps), 99th percentile %.2f ms, "
+        "cpu %.2f ms per frame (all threads)",
         ms.size(), pixelWidth_, pixelHeight_, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
         reinterpret_cast<const char*>(glGetString(GL_VERSION)), median, median > 0 ? 1000.0 / median : 0.0,
-        p99);
+        p99, cpuPerFrame);
+    if (shaded && !ms.empty())
+        std::printf(", %.2f fragments shaded per pixel",
+                    static_cast<double>(invocations) / static_cast<double>(ms.size()) /
+                        static_cast<double>(std::max(pixelWidth_ * pixelHeight_, 1)));
+    std::printf("\n");
+    if (shaded) glDeleteQueries(1, &shaded);
     return 0;
 }
 

@@ -42,8 +42,8 @@ const char* usage() {
            "  --size WxH                 window size for this run\n"
            "  --gles                     draw through OpenGL ES 3.0\n"
            "  --headless --help          the tools that run without a window\n"
-           "keys: arrows or WASD drive, Space handbrake, Esc pause or back, C camera view,\n"
-           "      F10 settings, F11 fullscreen, F12 screenshot\n";
+           "keys: arrows or WASD drive, Space handbrake, Esc pause or back (or closes an ad),\n"
+           "      C camera view, F10 settings, F11 fullscreen, F12 screenshot\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {

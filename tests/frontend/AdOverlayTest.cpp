@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -245,5 +246,41 @@ TEST(AdPlacementInTheGame, NoBannerCoversTheButtonsOfItsScreenOrTheTouchControls
         for (const frontend::TouchButton& t : frontend::touchButtons())
             EXPECT_FALSE(overlaps(*banner, t.rect))
                 << "the small banner covers the touch control " << t.label;
+    }
+}
+
+// The small banner, once shown, stays over every later screen and keeps the
+// presses on it; so every button of every scene, shown now or later, sits on the
+// canvas and clear of it.
+TEST(AdPlacementInTheGame, EveryButtonIsOnTheCanvasAndClearOfTheSmallBanner) {
+    content_testing::ContentWorld w;
+    ASSERT_TRUE(w.buildListRead);
+    std::vector<std::pair<std::string, Rect>> buttons;
+    std::set<AdPosition> banners;
+    std::function<void(const engine::SceneObject&, const std::string&)> visit =
+        [&](const engine::SceneObject& o, const std::string& scene) {
+            if (const auto* b = o.getComponent<engine::Button>())
+                buttons.push_back({scene + ": " + o.name(), frontend::canvasRect(*b)});
+            if (const auto* hook = o.getComponent<game::AdsCalling>(); hook && hook->menuAd)
+                banners.insert(hook->bannerPosition);
+            for (const engine::SceneObject* c : o.children()) visit(*c, scene);
+        };
+    for (int index = 0; w.world().buildList().byIndex(index); ++index) {
+        ASSERT_TRUE(w.world().loadIndexNow(index)) << index;
+        for (const engine::SceneObject* root : w.world().scene().roots())
+            visit(*root, w.world().scene().name());
+    }
+    ASSERT_FALSE(banners.empty());
+    ASSERT_GT(buttons.size(), 50u);
+    const Rect canvas{0, 0, frontend::kCanvasWidth, frontend::kCanvasHeight};
+    for (const auto& [name, rect] : buttons) {
+        EXPECT_TRUE(rect.x >= canvas.x && rect.y >= canvas.y && rect.x + rect.w <= canvas.w &&
+                    rect.y + rect.h <= canvas.h)
+            << name << " is off the canvas at " << rect.x << "," << rect.y;
+        for (const AdPosition p : banners) {
+            const auto banner = frontend::adRect(p, frontend::kBannerWidth, frontend::kBannerHeight);
+            ASSERT_TRUE(banner) << static_cast<int>(p);
+            EXPECT_FALSE(overlaps(*banner, rect)) << "the small banner covers " << name;
+        }
     }
 }

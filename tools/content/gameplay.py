@@ -9,7 +9,7 @@ the right, so the curb (stations, passengers, doors) is on the bus's +x side.
 import math
 import random
 
-from .scene import obj, comp, mesh, collider, prefab, road, tree, ground, block, BOX, CYLINDER, SPHERE, PLANE
+from .scene import obj, comp, mesh, collider, prefab, road, tree, ground, plots_between, block, BOX, CYLINDER, SPHERE, PLANE
 from .ui import W, H, bind, panel, text, image, button
 from . import models
 from .materials import BUS_BODIES
@@ -200,6 +200,7 @@ CITY_STEP, OFF_STEP = 80.0, 100.0
 CITY_N = 7                 # lines each way, x and z from -240 to 240
 OFF_NX, OFF_NZ = 7, 6      # x from -300 to 300, z from 370 to 870
 STREET, TRACK = 14.0, 12.0
+PAVEMENT = 3.0             # the kerb strip each side of a city street
 LANE = 3.5                 # the driving lane's offset right of the centre line
 CURB_STAND = 5.5           # waiting passengers, right of the lane
 
@@ -485,13 +486,13 @@ def model_of(level, slot):
 
 def city():
     lines = [-240.0 + CITY_STEP * i for i in range(CITY_N)]
-    lo, hi = lines[0] - 10, lines[-1] + 10
-    streets, pavements, crossings, buildings = [], [], [], []
+    edge = 270.0
+    streets, crossings, buildings = [], [], []
     for i, c in enumerate(lines):
         for axis in ("x", "z"):
-            a, b = ((c, lo), (c, hi)) if axis == "x" else ((lo, c), (hi, c))
+            # A street ends at the outer edge of the last street it crosses.
+            a, b = ((c, lines[0]), (c, lines[-1])) if axis == "x" else ((lines[0], c), (lines[-1], c))
             n = f"{'North' if axis == 'x' else 'East'} Street {i + 1}"
-            pavements.append(road(n + " Pavement", a, b, STREET + 6, "Pavement", y=0.01))
             streets.append(road(n, a, b, STREET, "Asphalt", y=0.02))
     for x in lines:
         for z in lines:
@@ -510,18 +511,21 @@ def city():
                 buildings.append(block(f"Building {k}", (cx + dx * 14, 0, cz + dz * 14), (22, h, 22),
                                        f"Building_{k % 4 + 1}"))
     return obj("City", id="city", active=False, children=[
-        ground("Ground", (540, 540), "Concrete"),
-        obj("Pavements", children=pavements), obj("Streets", children=streets),
+        ground("Ground", (2 * edge, 2 * edge)),
+        obj("Pavements", children=plots_between(lines, lines, STREET, (-edge, -edge, edge, edge), "Concrete",
+                                                kerb=PAVEMENT, kerb_material="Pavement")),
+        obj("Streets", children=streets),
         obj("Crossings", children=crossings), obj("Buildings", children=buildings)])
 
 
 def offroad():
     xs = [-300.0 + OFF_STEP * i for i in range(OFF_NX)]
     zs = [370.0 + OFF_STEP * j for j in range(OFF_NZ)]
-    tracks = [road(f"Track {i + 1}", (x, zs[0] - 10), (x, zs[-1] + 10), TRACK, "Dirt") for i, x in enumerate(xs)]
-    tracks += [road(f"Cross Track {j + 1}", (xs[0] - 10, z), (xs[-1] + 10, z), TRACK, "Dirt")
-               for j, z in enumerate(zs)]
-    tracks.append(road("Link Road", (0, 240), (0, zs[0]), TRACK, "Dirt"))
+    # Each track ends at the outer edge of the last track it crosses.
+    tracks = [road(f"Track {i + 1}", (x, zs[0]), (x, zs[-1]), TRACK, "Dirt") for i, x in enumerate(xs)]
+    tracks += [road(f"Cross Track {j + 1}", (xs[0], z), (xs[-1], z), TRACK, "Dirt") for j, z in enumerate(zs)]
+    link_end = zs[0] - TRACK / 2
+    tracks.append(road("Link Road", (0, 240 + TRACK / 2), (0, link_end - TRACK / 2), TRACK, "Dirt"))
     trees, hills, k = [], [], 0
     for i in range(OFF_NX - 1):
         for j in range(OFF_NZ - 1):
@@ -534,7 +538,9 @@ def offroad():
                 trees.append(tree(f"Tree {k}", (cx + math.cos(ang) * 32, 0, cz + math.sin(ang) * 32),
                                   height=5 + (k % 4)))
     return obj("Off-road", id="offroad", active=False, children=[
-        obj("Terrain", pos=(0, -0.5, 620), comps=[mesh(BOX, (700, 1.0, 700), "Grass"), collider((700, 1.0, 700))]),
+        obj("Terrain", pos=(0, -0.5, 620), comps=[collider((700, 1.0, 700))]),
+        obj("Grass", children=plots_between(xs, zs, TRACK, (-350, 270, 350, 970), "Grass",
+                                            gaps=[(-TRACK / 2, 270, TRACK / 2, link_end)])),
         obj("Dirt Roads", children=tracks), obj("Hills", children=hills), obj("Trees", children=trees)])
 
 

@@ -46,10 +46,10 @@ def level_button(id_, rect, number, clicks, *, locked=True):
 
     The lock mark is a button that takes no clicks, drawn over the level
     button, so a locked level cannot be started by touching its mark."""
-    return button(f"Level {number}", rect, f"Level {number}", clicks, id=id_, extent=(180, 110),
+    return button(f"Level {number}", rect, "", clicks, id=id_, extent=(180, 110),
                   interactable=False if locked else None, children=[
                       text("Number", (0, -10), (160, 60), str(number), size=40),
-                      button("Lock", (0, 0), "Locked", [], extent=(180, 110), interactable=False, color=LOCK,
+                      button("Lock", (0, 0), "", [], extent=(180, 110), interactable=False, color=LOCK,
                              children=[text("Lock Label", (0, 30), (160, 30), "LOCKED", size=20)]),
                   ])
 
@@ -63,7 +63,7 @@ def bus_menu():
                          children=models.bus_visual(k, BUS_BODIES[k]) + models.bus_wheels(k)))
 
     def levels_panel(id_, title, numbers):
-        cells = grid(len(numbers), 5, (W / 2, 330), (220, 150))
+        cells = grid(len(numbers), 5, (0, -40), (220, 150))
         buttons = [level_button(f"level{n}", cells[i], n, [show("loadingPanel"),
                                 bind("menu", "MenuManager", "LevelSelction", n)])
                    for i, n in enumerate(numbers)]
@@ -73,7 +73,8 @@ def bus_menu():
             button("Back", (-520, 290), "Back", [hide(id_), show("mode")], color=BACK, extent=(180, 72)),
         ])
 
-    colour_buttons = [button(f"Colour {i}", (-240 + (i - 1) * 120, 270), "", [
+    # The strip along the bottom edge stays clear for the banner the menus ask for.
+    colour_buttons = [button(f"Colour {i}", (-240 + (i - 1) * 120, 225), "", [
         bind("menu", "MenuManager", "ChangeColor", i)], extent=(90, 90), color=(*PAINTS[i - 1], 1))
         for i in range(1, 6)]
 
@@ -178,7 +179,9 @@ def garage():
         vehicles.append(obj(name, id=f"veh{k}", active=(k == 0), pos=(0, 0.05, 0), rot=(0, 145, 0),
                             comps=[comp("CarSelection", m=VEHICLE_PAINTS[0], t=[f"v{k}paint{i}" for i in range(3)])],
                             children=models.vehicle_chassis(k) + variants + models.display_wheels(k) + colour_ui))
+        # Only the vehicle on display shows its price; the garage shows the others' as they come round.
         tags.append(image(f"Price {k + 1}", (W / 2, 110), (300, 70), (0.1, 0.1, 0.12, 0.85), id=f"price{k}",
+                          active=(k == 0),
                           children=[text("Price", (0, 0), (280, 60),
                                          "FREE" if PRICES[k] == 0 else f"{PRICES[k]} coins", size=34,
                                          color=(1, 0.85, 0.2, 1))]))
@@ -194,9 +197,9 @@ def garage():
                id="selectBtn", active=False),
         button("Home", (110, 650), "Home", [bind("nav", "backtomainmenue", "play")], color=BACK, extent=(180, 72)),
         # There is no view before the first, so the button waits until Next has moved on.
-        button("Previous View", (540, 650), "< View", [bind("camera", "Camtwo", "Previo")], id="prevbtn",
+        button("Previous View", (110, 560), "< View", [bind("camera", "Camtwo", "Previo")], id="prevbtn",
                active=False, color=BACK, extent=(180, 72)),
-        button("Next View", (740, 650), "View >", [bind("camera", "Camtwo", "Next")], color=BACK, extent=(180, 72)),
+        button("Next View", (W - 110, 560), "View >", [bind("camera", "Camtwo", "Next")], color=BACK, extent=(180, 72)),
         panel("Not Enough Coins", id="notEnough", active=False, extent=(640, 320), color=(0.1, 0.12, 0.16, 0.97),
               extra=[comp("AdsCalling", showMBanner=True, mBannerPosition=0)], children=[
                   text("Message", (0, -50), (580, 120), "Not enough coins. Collect coins in free drive.", size=30),
@@ -225,7 +228,7 @@ def garage():
 # Build index 2 ---------------------------------------------------------------
 
 def level_list():
-    cells = grid(FREE_LEVELS, 6, (W / 2, 340), (190, 170))
+    cells = grid(FREE_LEVELS, 6, (0, -30), (190, 170))
     buttons = [level_button(f"level{n}", cells[n - 1], n,
                             [bind("levels", "LevelSelection", "Setlevelnumber", n)], locked=False)
                for n in range(1, FREE_LEVELS + 1)]

@@ -118,12 +118,66 @@ def tree(name, pos, *, height=6.0, crown="Leaves", trunk="Bark"):
     ])
 
 
-def ground(name, size, material, *, y=0.0, id=None):
-    """A slab whose top face is at `y`: the drivable ground."""
-    return obj(name, id=id, pos=(0, y - 0.5, 0), comps=[
-        mesh(BOX, (size[0], 1.0, size[1]), material),
-        collider((size[0], 1.0, size[1])),
-    ])
+def ground(name, size, material=None, *, y=0.0, id=None):
+    """A slab whose top face is at `y`: the drivable ground. Without a material it
+    is only felt, not seen, for scenery that covers it piece by piece."""
+    comps = [mesh(BOX, (size[0], 1.0, size[1]), material)] if material else []
+    return obj(name, id=id, pos=(0, y - 0.5, 0), comps=comps + [collider((size[0], 1.0, size[1]))])
+
+
+def flat(name, lo, hi, material, *, y=0.01):
+    """A thin render-only piece of ground from corner lo to corner hi (x, z)."""
+    return obj(name, pos=((lo[0] + hi[0]) / 2, y, (lo[1] + hi[1]) / 2),
+               comps=[mesh(BOX, (hi[0] - lo[0], 0.02, hi[1] - lo[1]), material)])
+
+
+def plots_between(xs, zs, width, bounds, material, *, kerb=0.0, kerb_material=None, gaps=()):
+    """The ground between a grid of roads `width` wide along the lines xs and zs,
+    out to bounds (x0, z0, x1, z1), each piece drawn once: a software renderer
+    pays for every hidden layer, so nothing lies under a road. A kerb strip of
+    its own material lines the roads. `gaps` are rectangles (x0, z0, x1, z1)
+    cut out of the outer pieces for roads that leave the grid."""
+    def spans(lines, lo, hi):
+        cuts = [lo] + [c for x in lines for c in (x - width / 2, x + width / 2)] + [hi]
+        return [(cuts[k], cuts[k + 1]) for k in range(0, len(cuts), 2)]
+
+    def pieces(x0, z0, x1, z1):
+        """The rectangle minus the gaps, cut along x."""
+        out = [(x0, z0, x1, z1)]
+        for gx0, gz0, gx1, gz1 in gaps:
+            cut = []
+            for a0, b0, a1, b1 in out:
+                if gx1 <= a0 or gx0 >= a1 or gz1 <= b0 or gz0 >= b1:
+                    cut.append((a0, b0, a1, b1))
+                    continue
+                cut += [r for r in ((a0, b0, gx0, b1), (gx1, b0, a1, b1),
+                                    (max(a0, gx0), b0, min(a1, gx1), gz0), (max(a0, gx0), gz1, min(a1, gx1), b1))
+                        if r[2] > r[0] and r[3] > r[1]]
+            out = cut
+        return out
+
+    sx, sz = spans(xs, bounds[0], bounds[2]), spans(zs, bounds[1], bounds[3])
+    plots = []
+    for i, (x0, x1) in enumerate(sx):
+        for j, (z0, z1) in enumerate(sz):
+            # Kerbs only along roads, not along the outer edge.
+            w = kerb if i > 0 else 0.0
+            e = kerb if i < len(sx) - 1 else 0.0
+            s = kerb if j > 0 else 0.0
+            n = kerb if j < len(sz) - 1 else 0.0
+            name = f"Plot {i + 1}-{j + 1}"
+            rects = [((x0 + w, z0 + s, x1 - e, z1 - n), material)]
+            if kerb:
+                rects += [((x0, z0, x1, z0 + s), kerb_material), ((x0, z1 - n, x1, z1), kerb_material),
+                          ((x0, z0 + s, x0 + w, z1 - n), kerb_material), ((x1 - e, z0 + s, x1, z1 - n), kerb_material)]
+            k = 0
+            for rect, mat in rects:
+                for a0, b0, a1, b1 in pieces(*rect):
+                    if a1 > a0 and b1 > b0:
+                        k += 1
+                        plots.append(flat(f"{name} {k}", (a0, b0), (a1, b1), mat,
+                                          y=0.0 if mat == material else 0.01))
+    return plots
 
 
 class Ids:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <numbers>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -33,6 +34,11 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::init(Api api, std::string& error) {
+    // The sky paints every pixel the meshes leave, so on the desktop a colour
+    // clear is a whole-screen write for nothing (a large share of a software
+    // renderer's frame). Tiled phone GPUs want it: it spares them loading the
+    // last frame's tiles.
+    clearColor_ = api == Api::Es;
     meshProgram_ = buildProgram(api, kMeshShader, error);
     if (!meshProgram_) return false;
     skyProgram_ = buildProgram(api, kSkyShader, error);
@@ -47,7 +53,7 @@ bool Renderer::init(Api api, std::string& error) {
     meshSky_ = glGetUniformLocation(meshProgram_, "u_skyColor");
     meshGround_ = glGetUniformLocation(meshProgram_, "u_groundColor");
     meshFog_ = glGetUniformLocation(meshProgram_, "u_fogColor");
-    meshFogDensity_ = glGetUniformLocation(meshProgram_, "u_fogDensity");
+    meshFogFalloff_ = glGetUniformLocation(meshProgram_, "u_fogFalloff");
     skyRight_ = glGetUniformLocation(skyProgram_, "u_rayRight");
     skyUp_ = glGetUniformLocation(skyProgram_, "u_rayUp");
     skyForward_ = glGetUniformLocation(skyProgram_, "u_rayForward");
@@ -149,7 +155,7 @@ void Renderer::draw(const SceneFrame& f, int pixelWidth, int pixelHeight) {
     glViewport(0, 0, pixelWidth, pixelHeight);
     glClearColor(f.horizonColor.r, f.horizonColor.g, f.horizonColor.b, 1.0f);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(clearColor_ ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     const glm::mat4 viewProjection = f.projection * f.view;
 
     glDisable(GL_BLEND);
@@ -175,7 +181,9 @@ void Renderer::draw(const SceneFrame& f, int pixelWidth, int pixelHeight) {
     glUniform3fv(meshSky_, 1, glm::value_ptr(sky));
     glUniform3f(meshGround_, 0.22f, 0.2f, 0.18f);
     glUniform3fv(meshFog_, 1, glm::value_ptr(glm::vec3(f.horizonColor)));
-    glUniform1f(meshFogDensity_, 1.6f / std::max(f.farPlane, 1.0f));
+    // Fog 1 - exp(-(distance * density)^2), in the base-2 form the shader takes.
+    const float density = 1.6f / std::max(f.farPlane, 1.0f);
+    glUniform1f(meshFogFalloff_, density * density * std::numbers::log2e_v<float>);
     for (int i = 0; i < kShapeCount; ++i) {
         if (static_cast<engine::Shape>(i) == engine::Shape::Plane) glDisable(GL_CULL_FACE);
         drawInstances(meshes_[static_cast<std::size_t>(i)], f.meshes[static_cast<std::size_t>(i)]);

@@ -36,10 +36,11 @@ class Renderer {
     GLuint meshProgram_ = 0, skyProgram_ = 0, blobProgram_ = 0;
     GLuint skyVao_ = 0, blobVao_ = 0, blobCorners_ = 0, blobInstances_ = 0;
     GLint meshViewProjection_ = -1, meshEye_ = -1, meshSun_ = -1, meshSunColor_ = -1, meshSky_ = -1,
-          meshGround_ = -1, meshFog_ = -1, meshFogDensity_ = -1;
+          meshGround_ = -1, meshFog_ = -1, meshFogFalloff_ = -1;
     GLint skyRight_ = -1, skyUp_ = -1, skyForward_ = -1, skyColor_ = -1, skyHorizon_ = -1,
           blobViewProjection_ = -1;
     int drawCalls_ = 0;
+    bool clearColor_ = true;
 };
 
 }  // namespace frontend::gl

@@ -10,6 +10,10 @@ std::string versionHeader(Api api) {
 }
 
 // Per instance: the model matrix in four columns and the material colour.
+// The software renderer spends most of a frame shading pixels, so the light
+// is worked out per vertex (exact on the flat faces that make up most of the
+// world) and a pixel only adds the fog, from its offset to the eye, which
+// interpolates exactly.
 const ShaderSource kMeshShader = {"mesh",
                                   R"(
 layout(location = 0) in vec3 a_position;
@@ -20,41 +24,36 @@ layout(location = 4) in vec4 a_model2;
 layout(location = 5) in vec4 a_model3;
 layout(location = 6) in vec4 a_color;
 uniform mat4 u_viewProjection;
-out vec3 v_world;
-out vec3 v_normal;
-out vec4 v_color;
+uniform vec3 u_eye;
+uniform vec3 u_sunDirection;
+uniform vec3 u_sunColor;
+uniform vec3 u_skyColor;
+uniform vec3 u_groundColor;
+out vec4 v_lit;
+out vec3 v_fromEye;
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec4 world = model * vec4(a_position, 1.0);
     // Scale-and-rotate models: dividing by the squared axis lengths gives the inverse transpose.
     mat3 m = mat3(model);
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-    v_normal = m * (a_normal / max(s2, vec3(1e-8)));
-    v_world = world.xyz;
-    v_color = a_color;
+    vec3 n = normalize(m * (a_normal / max(s2, vec3(1e-8))));
+    float sun = max(dot(n, -u_sunDirection), 0.0);
+    vec3 ambient = mix(u_groundColor, u_skyColor, n.y * 0.5 + 0.5);
+    v_lit = vec4(a_color.rgb * (ambient + u_sunColor * sun), a_color.a);
+    v_fromEye = world.xyz - u_eye;
     gl_Position = u_viewProjection * world;
 }
 )",
                                   R"(
-in vec3 v_world;
-in vec3 v_normal;
-in vec4 v_color;
-uniform vec3 u_eye;
-uniform vec3 u_sunDirection;
-uniform vec3 u_sunColor;
-uniform vec3 u_skyColor;
-uniform vec3 u_groundColor;
+in vec4 v_lit;
+in vec3 v_fromEye;
 uniform vec3 u_fogColor;
-uniform float u_fogDensity;
+uniform float u_fogFalloff;
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec3 n = normalize(v_normal);
-    float sun = max(dot(n, -u_sunDirection), 0.0);
-    vec3 ambient = mix(u_groundColor, u_skyColor, n.y * 0.5 + 0.5);
-    vec3 lit = v_color.rgb * (ambient + u_sunColor * sun);
-    float d = length(v_world - u_eye) * u_fogDensity;
-    float fog = 1.0 - exp(-d * d);
-    o_color = vec4(mix(lit, u_fogColor, clamp(fog, 0.0, 1.0)), v_color.a);
+    float fog = 1.0 - exp2(-dot(v_fromEye, v_fromEye) * u_fogFalloff);
+    o_color = vec4(mix(v_lit.rgb, u_fogColor, fog), v_lit.a);
 }
 )"};
 
