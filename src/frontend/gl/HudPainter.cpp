@@ -1,0 +1,38 @@
+#include "frontend/gl/HudPainter.h"
+
+#include <algorithm>
+
+namespace frontend::gl {
+namespace {
+
+// The arrow takes the colour of what it points at, a little lighter so that it
+// stands out on the dark backing.
+engine::Color guideColor(GuideKind kind) {
+    switch (kind) {
+        case GuideKind::PickUp:
+            return {0.35f, 0.7f, 1.0f, 1.0f};
+        case GuideKind::DropOff:
+            return {1.0f, 0.55f, 0.2f, 1.0f};
+        case GuideKind::Gate:
+            break;
+    }
+    return {0.3f, 0.9f, 0.45f, 1.0f};
+}
+
+}  // namespace
+
+void paintGuide(UiRenderer& ui, const CanvasFit& fit, const std::optional<Guide>& guide) {
+    if (!guide) return;
+    ui.rect(fit.toPixels(kGuideBox), {0.05f, 0.07f, 0.1f, 0.55f});
+    const glm::vec2 center = glm::vec2(fit.offsetX, fit.offsetY) + kGuideArrowCenter * fit.scale;
+    const float size = kGuideArrowSize * fit.scale;
+    // A dark rim: the same arrow a little larger, underneath.
+    ui.triangles(arrowTriangles(center, size + std::max(1.5f, 3.0f * fit.scale), guide->bearing),
+                 {0.02f, 0.03f, 0.05f, 0.9f});
+    ui.triangles(arrowTriangles(center, size, guide->bearing), guideColor(guide->kind));
+    // Off-white: kept apart from the pure white of the game's own texts.
+    ui.text(distanceLabel(guide->distance), fit.toPixels(kGuideLabel), 20.0f * fit.scale,
+            {0.9f, 0.93f, 0.97f, 1.0f});
+}
+
+}  // namespace frontend::gl
