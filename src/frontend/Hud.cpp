@@ -24,8 +24,9 @@ glm::vec3 volumePoint(const engine::SceneObject& o) {
 
 template <class T>
 bool runs(const engine::SceneObject& o) {
+    if (!o.activeInHierarchy()) return false;
     const T* b = o.getComponent<T>();
-    return b && b->enabled() && o.activeInHierarchy();
+    return b && b->enabled();
 }
 
 // The finish line stays in place after the vehicle arrives; only its marker goes.

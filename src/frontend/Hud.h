@@ -49,7 +49,6 @@ struct Guide {
 std::optional<Guide> guideFor(const engine::Scene& scene);
 
 // Canvas layout: under the clock and the tip line at the top centre.
-inline constexpr Rect kGuideBox{kCanvasWidth * 0.5f - 45.0f, 148.0f, 90.0f, 86.0f};
 inline constexpr glm::vec2 kGuideArrowCenter{kCanvasWidth * 0.5f, 177.0f};
 inline constexpr float kGuideArrowSize = 24.0f;
 inline constexpr Rect kGuideLabel{kCanvasWidth * 0.5f - 45.0f, 205.0f, 90.0f, 26.0f};

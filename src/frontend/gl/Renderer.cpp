@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -10,6 +11,10 @@
 
 namespace frontend::gl {
 namespace {
+
+// The foot of a marker column, closed round: four walls drawn as one strip.
+constexpr glm::vec2 kMarkerRing[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+constexpr GLsizei kMarkerStrip = static_cast<GLsizei>(std::size(kMarkerRing) * 2);
 
 struct BlobInstance {
     glm::vec4 centerAndRadiusX;
@@ -128,10 +133,9 @@ bool Renderer::initMarkers(Api api, std::string& error) {
     markerEye_ = glGetUniformLocation(markerProgram_, "u_eye");
     markerFogDensity_ = glGetUniformLocation(markerProgram_, "u_fogDensity");
 
-    // The four walls round the footprint as one strip, from the floor (y 0) to the top (y 1).
-    const glm::vec2 ring[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+    // Each corner at the floor (y 0) and at the top (y 1).
     std::vector<float> corners;
-    for (const glm::vec2& p : ring)
+    for (const glm::vec2& p : kMarkerRing)
         for (float up : {0.0f, 1.0f}) corners.insert(corners.end(), {p.x, up, p.y});
     glGenVertexArrays(1, &markerVao_);
     glBindVertexArray(markerVao_);
@@ -156,6 +160,7 @@ bool Renderer::initMarkers(Api api, std::string& error) {
 void Renderer::drawMarkers(const SceneFrame& f, const glm::mat4& viewProjection) {
     if (f.markers.empty()) return;
     // Light adds up in any order: no sorting, and nothing behind is hidden by it.
+    glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -168,7 +173,7 @@ void Renderer::drawMarkers(const SceneFrame& f, const glm::mat4& viewProjection)
     glBindBuffer(GL_ARRAY_BUFFER, markerInstances_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.markers.size() * sizeof(StationMarker)),
                  f.markers.data(), GL_STREAM_DRAW);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 10, static_cast<GLsizei>(f.markers.size()));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, kMarkerStrip, static_cast<GLsizei>(f.markers.size()));
     ++drawCalls_;
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
