@@ -15,7 +15,7 @@
 namespace frontend {
 namespace {
 
-// The middle of the object's trigger volume at its floor, or the object itself.
+// The middle of the object's trigger volume, or the object itself.
 glm::vec3 volumePoint(const engine::SceneObject& o) {
     for (const engine::BoxCollider* c : o.getComponents<engine::BoxCollider>())
         if (c->enabled() && c->isTrigger) return o.transformPoint(c->center);

@@ -7,13 +7,13 @@ namespace frontend::gl {
 namespace {
 
 // The arrow takes the colour of what it points at, a little lighter so that it
-// stands out on the dark backing.
+// stands out against its dark rim; the orange stays clear of the buttons' own.
 engine::Color guideColor(GuideKind kind) {
     switch (kind) {
         case GuideKind::PickUp:
             return {0.35f, 0.7f, 1.0f, 1.0f};
         case GuideKind::DropOff:
-            return {1.0f, 0.55f, 0.2f, 1.0f};
+            return {1.0f, 0.5f, 0.2f, 1.0f};
         case GuideKind::Gate:
             break;
     }
