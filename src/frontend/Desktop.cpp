@@ -28,12 +28,14 @@
 #include "frontend/Bindings.h"
 #include "frontend/Canvas.h"
 #include "frontend/FrameStats.h"
+#include "frontend/Hud.h"
 #include "frontend/MixerSound.h"
 #include "frontend/Options.h"
 #include "frontend/Overlays.h"
 #include "frontend/SceneView.h"
 #include "frontend/Settings.h"
 #include "frontend/gl/AdPainter.h"
+#include "frontend/gl/HudPainter.h"
 #include "frontend/gl/Painter.h"
 #include "frontend/gl/Renderer.h"
 #include "frontend/gl/Screenshot.h"
@@ -489,6 +491,7 @@ void DesktopGame::drawFrame() {
     }
     const CanvasFit fit = CanvasFit::forWindow(pixelWidth_, pixelHeight_);
     if (pressed_ && (!world_->hasScene() || &world_->scene() != pressedIn_)) pressed_ = nullptr;
+    if (world_->hasScene()) gl::paintGuide(*ui_, fit, guideFor(world_->scene()));
     if (world_->hasScene()) gl::paintWidgets(*ui_, fit, layoutUi(world_->scene()), pressed_);
     if (drivingScene() && showTouchControls(pixelWidth_, pixelHeight_, touched_) && !settingsScreen_.open())
         gl::paintTouchControls(*ui_, fit, touchState());

@@ -8,6 +8,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/physics/PathMover.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -166,6 +167,7 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect) {
             return glm::dot(glm::vec3(a.model[3]) - f.eye, glm::vec3(a.model[3]) - f.eye) <
                    glm::dot(glm::vec3(b.model[3]) - f.eye, glm::vec3(b.model[3]) - f.eye);
         });
+    gatherStationMarkers(scene, f.eye, scene.world().time(), f.hasCamera ? &frustum : nullptr, f.markers);
     for (const auto& [body, b] : shadowCasters) {
         const glm::vec3 c{(b.lo.x + b.hi.x) * 0.5f, b.lo.y, (b.lo.z + b.hi.z) * 0.5f};
         const float rx = (b.hi.x - b.lo.x) * 0.6f, rz = (b.hi.z - b.lo.z) * 0.6f;

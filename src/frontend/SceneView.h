@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/Renderers.h"
+#include "frontend/Markers.h"
 
 namespace engine {
 class Scene;
@@ -57,7 +58,8 @@ struct SceneFrame {
     std::array<std::vector<MeshInstance>, kShapeCount> meshes;
     std::array<std::vector<MeshInstance>, kShapeCount> transparent;  // alpha below 1, drawn after the rest
     std::vector<Blob> blobs;
-    std::vector<MeshInstance> sprites;  // unit squares in x and z
+    std::vector<MeshInstance> sprites;   // unit squares in x and z
+    std::vector<StationMarker> markers;  // additive, over everything else
     int culled = 0;
 };
 

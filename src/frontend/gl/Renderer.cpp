@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <numbers>
+#include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -10,6 +12,10 @@
 
 namespace frontend::gl {
 namespace {
+
+// The foot of a marker column, closed round: four walls drawn as one strip.
+constexpr glm::vec2 kMarkerRing[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+constexpr GLsizei kMarkerStrip = static_cast<GLsizei>(std::size(kMarkerRing) * 2);
 
 struct BlobInstance {
     glm::vec4 centerAndRadiusX;
@@ -31,6 +37,10 @@ Renderer::~Renderer() {
     glDeleteProgram(meshProgram_);
     glDeleteProgram(skyProgram_);
     glDeleteProgram(blobProgram_);
+    const GLuint markerBuffers[] = {markerCorners_, markerInstances_};
+    glDeleteBuffers(2, markerBuffers);
+    glDeleteVertexArrays(1, &markerVao_);
+    glDeleteProgram(markerProgram_);
 }
 
 bool Renderer::init(Api api, std::string& error) {
@@ -45,6 +55,7 @@ bool Renderer::init(Api api, std::string& error) {
     if (!skyProgram_) return false;
     blobProgram_ = buildProgram(api, kBlobShader, error);
     if (!blobProgram_) return false;
+    if (!initMarkers(api, error)) return false;
 
     meshViewProjection_ = glGetUniformLocation(meshProgram_, "u_viewProjection");
     meshEye_ = glGetUniformLocation(meshProgram_, "u_eye");
@@ -119,6 +130,58 @@ bool Renderer::init(Api api, std::string& error) {
     glVertexAttribDivisor(3, 1);
     glBindVertexArray(0);
     return true;
+}
+
+bool Renderer::initMarkers(Api api, std::string& error) {
+    markerProgram_ = buildProgram(api, kMarkerShader, error);
+    if (!markerProgram_) return false;
+    markerViewProjection_ = glGetUniformLocation(markerProgram_, "u_viewProjection");
+    markerEye_ = glGetUniformLocation(markerProgram_, "u_eye");
+    markerFogDensity_ = glGetUniformLocation(markerProgram_, "u_fogDensity");
+
+    // Each corner at the floor (y 0) and at the top (y 1).
+    std::vector<float> corners;
+    for (const glm::vec2& p : kMarkerRing)
+        for (float up : {0.0f, 1.0f}) corners.insert(corners.end(), {p.x, up, p.y});
+    glGenVertexArrays(1, &markerVao_);
+    glBindVertexArray(markerVao_);
+    glGenBuffers(1, &markerCorners_);
+    glBindBuffer(GL_ARRAY_BUFFER, markerCorners_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &markerInstances_);
+    glBindBuffer(GL_ARRAY_BUFFER, markerInstances_);
+    for (GLuint i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(2 + i);
+        glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(StationMarker),
+                              reinterpret_cast<void*>(i * sizeof(glm::vec4)));
+        glVertexAttribDivisor(2 + i, 1);
+    }
+    glBindVertexArray(0);
+    return true;
+}
+
+void Renderer::drawMarkers(const SceneFrame& f, const glm::mat4& viewProjection) {
+    if (f.markers.empty()) return;
+    // Light adds up in any order: no sorting, and nothing behind is hidden by it.
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glUseProgram(markerProgram_);
+    glUniformMatrix4fv(markerViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(markerEye_, 1, glm::value_ptr(f.eye));
+    glUniform1f(markerFogDensity_, 1.6f / std::max(f.farPlane, 1.0f));
+    glBindVertexArray(markerVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, markerInstances_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.markers.size() * sizeof(StationMarker)),
+                 f.markers.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, kMarkerStrip, static_cast<GLsizei>(f.markers.size()));
+    ++drawCalls_;
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void Renderer::drawInstances(const Mesh& mesh, const std::vector<MeshInstance>& items) {
@@ -224,6 +287,7 @@ void Renderer::draw(const SceneFrame& f, int pixelWidth, int pixelHeight) {
     glEnable(GL_CULL_FACE);
     for (int i = 0; i < kShapeCount; ++i)
         drawInstances(meshes_[static_cast<std::size_t>(i)], f.transparent[static_cast<std::size_t>(i)]);
+    drawMarkers(f, viewProjection);
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

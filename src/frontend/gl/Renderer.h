@@ -31,6 +31,8 @@ class Renderer {
     };
     void drawInstances(const Mesh& mesh, const std::vector<MeshInstance>& items);
     void drawSky(const SceneFrame& f);
+    bool initMarkers(Api api, std::string& error);
+    void drawMarkers(const SceneFrame& f, const glm::mat4& viewProjection);
 
     std::array<Mesh, kShapeCount> meshes_{};
     GLuint meshProgram_ = 0, skyProgram_ = 0, blobProgram_ = 0;
@@ -39,6 +41,8 @@ class Renderer {
           meshGround_ = -1, meshFog_ = -1, meshFogFalloff_ = -1;
     GLint skyRight_ = -1, skyUp_ = -1, skyForward_ = -1, skyColor_ = -1, skyHorizon_ = -1,
           blobViewProjection_ = -1;
+    GLuint markerProgram_ = 0, markerVao_ = 0, markerCorners_ = 0, markerInstances_ = 0;
+    GLint markerViewProjection_ = -1, markerEye_ = -1, markerFogDensity_ = -1;
     int drawCalls_ = 0;
     bool clearColor_ = true;
 };

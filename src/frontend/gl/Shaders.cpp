@@ -134,6 +134,44 @@ void main() {
 }
 )"};
 
+// The glowing columns over the stations, added onto what is behind them. The
+// whole fade is worked out per vertex, so each pixel costs one multiply.
+const ShaderSource kMarkerShader = {"marker",
+                                    R"(
+layout(location = 0) in vec3 a_corner;
+layout(location = 2) in vec4 a_origin;
+layout(location = 3) in vec4 a_across;
+layout(location = 4) in vec4 a_along;
+layout(location = 5) in vec4 a_color;
+uniform mat4 u_viewProjection;
+uniform vec3 u_eye;
+uniform float u_fogDensity;
+out float v_up;
+out vec3 v_glow;
+void main() {
+    vec3 world = a_origin.xyz + a_corner.x * a_across.xyz + a_corner.z * a_along.xyz;
+    world.y += a_corner.y * a_origin.w;
+    float d = length(world - u_eye);
+    // Gone close to the camera, so that a column the bus stands in does not wash over the view.
+    float near = smoothstep(4.0, 14.0, d);
+    // Thinner haze than the meshes get: the columns are there to be seen from afar.
+    float f = d * u_fogDensity;
+    float haze = 1.0 - 0.6 * (1.0 - exp(-f * f));
+    v_up = a_corner.y;
+    v_glow = a_color.rgb * (a_color.a * near * haze * 0.55);
+    gl_Position = u_viewProjection * vec4(world, 1.0);
+}
+)",
+                                    R"(
+in float v_up;
+in vec3 v_glow;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float fall = 1.0 - v_up;
+    o_color = vec4(v_glow * (fall * fall), 1.0);
+}
+)"};
+
 namespace {
 
 GLuint compile(GLenum type, const std::string& text, const char* name, std::string& error) {

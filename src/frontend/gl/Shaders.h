@@ -20,6 +20,7 @@ extern const ShaderSource kMeshShader;
 extern const ShaderSource kSkyShader;
 extern const ShaderSource kBlobShader;
 extern const ShaderSource kUiShader;
+extern const ShaderSource kMarkerShader;
 
 std::string versionHeader(Api api);
 

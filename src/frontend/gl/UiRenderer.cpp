@@ -66,6 +66,14 @@ void UiRenderer::framedRect(const Rect& p, const engine::Color& fill, float edge
     rect({p.x + edge, p.y + edge, p.w - 2 * edge, p.h - 2 * edge}, fill);
 }
 
+void UiRenderer::triangles(const std::vector<glm::vec2>& points, const engine::Color& c) {
+    if (c.a <= 0.0f) return;
+    const float u = font_.solidU(), v = font_.solidV();
+    for (std::size_t i = 0; i + 3 <= points.size(); i += 3)
+        for (std::size_t k = i; k < i + 3; ++k)
+            vertices_.push_back({points[k].x, points[k].y, u, v, c.r, c.g, c.b, c.a});
+}
+
 void UiRenderer::textLeft(std::string_view utf8, float x, float top, float pixels, const engine::Color& c) {
     for (const Font::Quad& q : font_.layoutLine(utf8, x, top + font_.ascent(pixels), pixels))
         quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, c);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <epoxy/gl.h>
+#include <glm/glm.hpp>
 
 #include "engine/scene/Assets.h"
 #include "frontend/Canvas.h"
@@ -29,6 +30,8 @@ class UiRenderer {
     void framedRect(const Rect& pixels, const engine::Color& fill, float edgePixels);
     // Lines split at '\n', each centred in `box`, the block centred vertically.
     void text(std::string_view utf8, const Rect& box, float pixels, const engine::Color& c);
+    // Flat triangles, three window points each.
+    void triangles(const std::vector<glm::vec2>& points, const engine::Color& c);
     void textLeft(std::string_view utf8, float x, float top, float pixels, const engine::Color& c);
     void flush(int pixelWidth, int pixelHeight);
 

@@ -1,0 +1,64 @@
+#pragma once
+
+// The guide arrow at the top of the driving screen: where the player must
+// drive next, worked out without any drawing.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "frontend/Canvas.h"
+
+namespace engine {
+class Scene;
+class SceneObject;
+}  // namespace engine
+
+namespace frontend {
+
+enum class GuideKind { PickUp, DropOff, Gate };
+
+struct GuideTarget {
+    const engine::SceneObject* object = nullptr;
+    glm::vec3 point{0.0f};  // where the vehicle has to get to
+    GuideKind kind = GuideKind::Gate;
+};
+
+// The next place on the route. On a bus level: the first active station zone
+// in scene order, which is the route's order; zones that are served go
+// inactive, and zones a level holds back stay out until they are switched on.
+// On a free-drive level: the active checkpoint gate (the gates show one at a
+// time), and once none is left the finish line while its marker shows.
+std::optional<GuideTarget> guideTarget(const engine::Scene& scene);
+
+// Where `target` lies seen from `from` facing `heading`'s forward, in degrees
+// in (-180, 180]: 0 straight ahead, positive to the right. Heights are ignored.
+float bearingDegrees(const glm::vec3& from, const glm::quat& heading, const glm::vec3& target);
+// Along the ground.
+float groundDistance(const glm::vec3& a, const glm::vec3& b);
+
+struct Guide {
+    float bearing = 0.0f;   // degrees, as bearingDegrees
+    float distance = 0.0f;  // metres
+    GuideKind kind = GuideKind::Gate;
+};
+
+// For the active vehicle tagged "Player"; nothing without a vehicle or a target.
+std::optional<Guide> guideFor(const engine::Scene& scene);
+
+// Canvas layout: under the clock and the tip line at the top centre.
+inline constexpr glm::vec2 kGuideArrowCenter{kCanvasWidth * 0.5f, 177.0f};
+inline constexpr float kGuideArrowSize = 24.0f;
+inline constexpr Rect kGuideLabel{kCanvasWidth * 0.5f - 45.0f, 205.0f, 90.0f, 26.0f};
+
+// The arrow as triangles (three points each) in canvas units: pointing up the
+// screen at bearing 0 and turned clockwise by the bearing. `size` is the
+// distance from the centre to the tip.
+std::vector<glm::vec2> arrowTriangles(glm::vec2 center, float size, float bearing);
+
+// "85 m": whole metres.
+std::string distanceLabel(float metres);
+
+}  // namespace frontend

@@ -1,0 +1,43 @@
+#include "frontend/gl/HudPainter.h"
+
+#include <algorithm>
+#include <string>
+
+namespace frontend::gl {
+namespace {
+
+// The arrow takes the colour of what it points at, a little lighter so that it
+// stands out against its dark rim; the orange stays clear of the buttons' own.
+engine::Color guideColor(GuideKind kind) {
+    switch (kind) {
+        case GuideKind::PickUp:
+            return {0.35f, 0.7f, 1.0f, 1.0f};
+        case GuideKind::DropOff:
+            return {1.0f, 0.5f, 0.2f, 1.0f};
+        case GuideKind::Gate:
+            break;
+    }
+    return {0.3f, 0.9f, 0.45f, 1.0f};
+}
+
+}  // namespace
+
+void paintGuide(UiRenderer& ui, const CanvasFit& fit, const std::optional<Guide>& guide) {
+    if (!guide) return;
+    const glm::vec2 center = glm::vec2(fit.offsetX, fit.offsetY) + kGuideArrowCenter * fit.scale;
+    const float size = kGuideArrowSize * fit.scale;
+    // A dark rim: the same arrow a little larger, underneath.
+    ui.triangles(arrowTriangles(center, size + std::max(1.5f, 3.0f * fit.scale), guide->bearing),
+                 {0.02f, 0.03f, 0.05f, 0.9f});
+    ui.triangles(arrowTriangles(center, size, guide->bearing), guideColor(guide->kind));
+    // No backing, so that the road ahead shows through; a shadow keeps the figure readable.
+    const std::string label = distanceLabel(guide->distance);
+    const float shadow = std::max(1.0f, 2.0f * fit.scale);
+    const Rect box = fit.toPixels(kGuideLabel);
+    ui.text(label, {box.x + shadow, box.y + shadow, box.w, box.h}, 20.0f * fit.scale,
+            {0.0f, 0.0f, 0.0f, 0.8f});
+    // Off-white: kept apart from the pure white of the game's own texts.
+    ui.text(label, box, 20.0f * fit.scale, {0.9f, 0.93f, 0.97f, 1.0f});
+}
+
+}  // namespace frontend::gl
