@@ -101,11 +101,29 @@ const engine::SceneObject* mover(const engine::SceneObject& o) {
     return nullptr;
 }
 
-struct Bounds {
+// A body's extent in its own heading frame (turned about y only), so the
+// shadow of a bus turning a corner stays bus-shaped instead of growing into
+// the square around it.
+struct Footprint {
+    glm::vec3 origin;
+    float yaw, cosYaw, sinYaw;
     glm::vec3 lo{1e30f}, hi{-1e30f};
-    void add(const glm::vec3& p) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
+
+    explicit Footprint(const engine::SceneObject& body) : origin(body.position()) {
+        const glm::vec3 forward = body.rotation() * glm::vec3(0, 0, 1);
+        yaw = std::atan2(forward.x, forward.z);
+        cosYaw = std::cos(yaw);
+        sinYaw = std::sin(yaw);
+    }
+    void add(const glm::vec3& world) {
+        const glm::vec3 d = world - origin;
+        const glm::vec3 local{d.x * cosYaw - d.z * sinYaw, d.y, d.x * sinYaw + d.z * cosYaw};
+        lo = glm::min(lo, local);
+        hi = glm::max(hi, local);
+    }
+    glm::vec3 toWorld(const glm::vec3& local) const {
+        return origin +
+               glm::vec3{local.x * cosYaw + local.z * sinYaw, local.y, -local.x * sinYaw + local.z * cosYaw};
     }
 };
 
@@ -126,7 +144,7 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect) {
         f.farPlane = cam->farPlane;
     }
     const Frustum frustum(f.projection * f.view);
-    std::map<const engine::SceneObject*, Bounds> shadowCasters;
+    std::map<const engine::SceneObject*, Footprint> shadowCasters;
     for (const auto& o : scene.objects()) {
         if (!o->activeInHierarchy()) continue;
         for (const auto& comp : o->components()) {
@@ -140,7 +158,7 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect) {
                                       glm::length(glm::vec3(model[2]))});
                 if (m->castShadow && m->shape != engine::Shape::Plane)
                     if (const engine::SceneObject* body = mover(*o)) {
-                        Bounds& b = shadowCasters[body];
+                        Footprint& b = shadowCasters.try_emplace(body, *body).first->second;
                         for (int corner = 0; corner < 8; ++corner)
                             b.add(glm::vec3(model * glm::vec4((corner & 1) ? 0.5f : -0.5f,
                                                               (corner & 2) ? 0.5f : -0.5f,
@@ -169,10 +187,10 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect) {
         });
     gatherStationMarkers(scene, f.eye, scene.world().time(), f.hasCamera ? &frustum : nullptr, f.markers);
     for (const auto& [body, b] : shadowCasters) {
-        const glm::vec3 c{(b.lo.x + b.hi.x) * 0.5f, b.lo.y, (b.lo.z + b.hi.z) * 0.5f};
+        const glm::vec3 c = b.toWorld({(b.lo.x + b.hi.x) * 0.5f, b.lo.y, (b.lo.z + b.hi.z) * 0.5f});
         const float rx = (b.hi.x - b.lo.x) * 0.6f, rz = (b.hi.z - b.lo.z) * 0.6f;
         if (f.hasCamera && !frustum.intersectsSphere(c, std::max(rx, rz))) continue;
-        f.blobs.push_back({c, rx, rz});
+        f.blobs.push_back({c, rx, rz, b.yaw});
     }
     return f;
 }

@@ -44,8 +44,9 @@ struct MeshInstance {
 };
 
 struct Blob {
-    glm::vec3 center;  // on the ground under the body
-    float radiusX, radiusZ;
+    glm::vec3 center;        // on the ground under the body
+    float radiusX, radiusZ;  // across and along the body
+    float yaw = 0.0f;        // the body's heading, radians about y (0: along +z)
 };
 
 struct SceneFrame {

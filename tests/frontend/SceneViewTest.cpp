@@ -144,6 +144,19 @@ TEST(SceneFrame, MovingBodiesGetOneBlobUnderTheirWholeShape) {
     EXPECT_NEAR(f.blobs[0].center.y, 0.5f, 1e-5);  // the parts' bottom
     EXPECT_NEAR(f.blobs[0].center.z, 0.0f, 1e-5);
     EXPECT_GT(f.blobs[0].radiusZ, f.blobs[0].radiusX);  // long, like the bus
+    EXPECT_NEAR(f.blobs[0].yaw, 0.0f, 1e-5);
+
+    // Turned across the road, off its own centre: the same long shadow, turned
+    // with it, under the turned parts (not the square around them).
+    bus.setPosition({3, 0, 1});
+    bus.setEulerAngles({0, 90, 0});
+    const auto turned = frontend::buildSceneFrame(tw.world().scene(), 1.5f);
+    ASSERT_EQ(turned.blobs.size(), 1u);
+    EXPECT_NEAR(turned.blobs[0].yaw, glm::radians(90.0f), 1e-4);
+    EXPECT_NEAR(turned.blobs[0].radiusX, f.blobs[0].radiusX, 1e-4);
+    EXPECT_NEAR(turned.blobs[0].radiusZ, f.blobs[0].radiusZ, 1e-4);
+    EXPECT_NEAR(turned.blobs[0].center.x, 3.0f, 1e-4);
+    EXPECT_NEAR(turned.blobs[0].center.z, 1.0f, 1e-4);
 }
 
 TEST(SceneFrame, TheSkyComesFromTheSkyboxMaterial) {

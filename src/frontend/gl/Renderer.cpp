@@ -19,7 +19,7 @@ constexpr GLsizei kMarkerStrip = static_cast<GLsizei>(std::size(kMarkerRing) * 2
 
 struct BlobInstance {
     glm::vec4 centerAndRadiusX;
-    float radiusZ;
+    glm::vec2 radiusZAndYaw;
 };
 
 }  // namespace
@@ -125,8 +125,8 @@ bool Renderer::init(Api api, std::string& error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BlobInstance), nullptr);
     glVertexAttribDivisor(2, 1);
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(BlobInstance),
-                          reinterpret_cast<void*>(offsetof(BlobInstance, radiusZ)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(BlobInstance),
+                          reinterpret_cast<void*>(offsetof(BlobInstance, radiusZAndYaw)));
     glVertexAttribDivisor(3, 1);
     glBindVertexArray(0);
     return true;
@@ -263,7 +263,8 @@ void Renderer::draw(const SceneFrame& f, int pixelWidth, int pixelHeight) {
     if (!f.blobs.empty()) {
         std::vector<BlobInstance> blobs;
         blobs.reserve(f.blobs.size());
-        for (const Blob& b : f.blobs) blobs.push_back({glm::vec4(b.center, b.radiusX), b.radiusZ});
+        for (const Blob& b : f.blobs)
+            blobs.push_back({glm::vec4(b.center, b.radiusX), glm::vec2(b.radiusZ, b.yaw)});
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -1.0f);

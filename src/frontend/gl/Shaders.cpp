@@ -85,18 +85,20 @@ void main() {
 }
 )"};
 
-// A soft dark ellipse on the ground: centre and the two radii per instance.
+// A soft dark ellipse on the ground: centre, the two radii and the heading per instance.
 const ShaderSource kBlobShader = {"blob",
                                   R"(
 layout(location = 0) in vec2 a_corner;
 layout(location = 2) in vec4 a_centerAndRadiusX;
-layout(location = 3) in float a_radiusZ;
+layout(location = 3) in vec2 a_radiusZAndYaw;
 uniform mat4 u_viewProjection;
 out vec2 v_local;
 void main() {
     v_local = a_corner;
     vec4 b = a_centerAndRadiusX;
-    vec3 world = vec3(b.x + a_corner.x * b.w, b.y + 0.03, b.z + a_corner.y * a_radiusZ);
+    vec2 local = a_corner * vec2(b.w, a_radiusZAndYaw.x);
+    float c = cos(a_radiusZAndYaw.y), s = sin(a_radiusZAndYaw.y);
+    vec3 world = vec3(b.x + local.x * c + local.y * s, b.y + 0.03, b.z - local.x * s + local.y * c);
     gl_Position = u_viewProjection * vec4(world, 1.0);
 }
 )",
