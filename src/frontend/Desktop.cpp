@@ -553,6 +553,7 @@ int DesktopGame::benchmark() {
     constexpr double kStep = 1.0 / 60.0;
     // The first frames warm caches and compile draw state; they are not counted.
     for (int i = 0; i < 30; ++i) {
+        if (pilot_) pilot_->drive();
         world_->frame(kStep);
         drawFrame();
         SDL_GL_SwapWindow(window_);
@@ -572,6 +573,8 @@ int DesktopGame::benchmark() {
         while (SDL_PollEvent(&e))
             if (e.type == SDL_QUIT) running_ = false;
         const auto t0 = std::chrono::steady_clock::now();
+        // With --autoplay the frames follow the bus along its route: stations, camera cuts, traffic.
+        if (pilot_) pilot_->drive();
         world_->frame(kStep);
         if (shaded) glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, shaded);
         drawFrame();

@@ -38,6 +38,7 @@ const char* usage() {
            "  --screenshot-at SECONDS FILE  write a PNG of the window after SECONDS\n"
            "  --quit-after SECONDS       quit after SECONDS\n"
            "  --bench-render             draw frames as fast as possible and print frame times\n"
+           "                             (with --autoplay, along the level's route)\n"
            "  --bench-frames N           how many frames the benchmark draws (600)\n"
            "  --size WxH                 window size for this run\n"
            "  --gles                     draw through OpenGL ES 3.0\n"
