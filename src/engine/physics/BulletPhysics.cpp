@@ -381,6 +381,11 @@ BulletPhysics::BulletPhysics(World& world) : world_(world) {
     dynamics_.setGravity(btVector3(0, -9.81f, 0));
     // Only moving things need fresh bounds each step; moved statics are updated by hand.
     dynamics_.setForceUpdateAllAabbs(false);
+    // Traffic and walkers move every step. With bounds stretched half their size
+    // ahead, a mover searches the tree for new pairs every few steps instead of
+    // every step; the extra pairs it keeps meet nothing closer than before, and
+    // the trigger pass tests every pair exactly anyway.
+    broadphase_.setVelocityPrediction(1.0f);
     dispatcher_.setNearCallback(&nearCallback);
     if (world.hasScene() && world.scene().live())
         for (auto& o : world.scene().objects())
