@@ -488,24 +488,32 @@ void BulletPhysics::pullPoses() {
 }
 
 void BulletPhysics::placeTriggers() {
+    for (auto& rec : bodies_)
+        for (ColliderRecord* r : rec->colliders) {
+            if (!r->participates()) continue;
+            r->world = rec->body->getWorldTransform() * r->local;
+            if (r->object) r->object->setWorldTransform(r->world);
+        }
     for (auto& rec : colliders_) {
         ColliderRecord& r = *rec;
-        if (!r.participates()) continue;
-        if (r.body) {
-            r.world = r.body->body->getWorldTransform() * r.local;
-            if (r.object) r.object->setWorldTransform(r.world);
-        } else if (r.trigger) {
-            const btTransform pose = boxPose(*r.component);
-            if (pose.getOrigin() == r.world.getOrigin() && pose.getBasis() == r.world.getBasis()) continue;
-            // A zone the game moved.
-            r.world = pose;
-            r.object->setWorldTransform(pose);
-            dynamics_.updateSingleAabb(r.object.get());
-        }
+        if (r.body || !r.trigger || !r.participates()) continue;
+        const btTransform pose = boxPose(*r.component);
+        if (pose.getOrigin() == r.world.getOrigin() && pose.getBasis() == r.world.getBasis()) continue;
+        // A zone the game moved.
+        r.world = pose;
+        r.object->setWorldTransform(pose);
+        dynamics_.updateSingleAabb(r.object.get());
     }
     // The step found its pairs before bodies moved. Fresh bounds add the pairs
     // of where things are now; stale pairs are dropped by the exact test.
-    dynamics_.updateAabbs();
+    // Kinematic bodies stood still since the step measured them.
+    const btCollisionObjectArray& objects = dynamics_.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* o = objects[i];
+        if (!o->isActive()) continue;
+        if (const btRigidBody* body = btRigidBody::upcast(o); body && body->isKinematicObject()) continue;
+        dynamics_.updateSingleAabb(o);
+    }
 }
 
 void BulletPhysics::overlapsOf(ColliderRecord& trigger, const Handle& other, std::vector<Touch>& out) {
