@@ -84,16 +84,67 @@ void SceneObject::setParent(SceneObject* parent) {
     if (now != activeInHierarchy_) propagateActivation(now);
 }
 
+// The ancestors from the root down to this object; most chains fit the inline room.
+class SceneObject::Chain {
+  public:
+    explicit Chain(const SceneObject& leaf) {
+        for (const SceneObject* o = &leaf; o; o = o->parent_) {
+            if (size_ < kInline)
+                inline_[size_] = o;
+            else {
+                if (deep_.empty()) deep_.assign(inline_, inline_ + kInline);
+                deep_.push_back(o);
+            }
+            ++size_;
+        }
+    }
+    int size() const { return size_; }
+    // 0 is the root.
+    const SceneObject& fromRoot(int i) const {
+        const int at = size_ - 1 - i;
+        return *(size_ <= kInline ? inline_[at] : deep_[static_cast<std::size_t>(at)]);
+    }
+
+  private:
+    static constexpr int kInline = 32;
+    const SceneObject* inline_[kInline];
+    std::vector<const SceneObject*> deep_;
+    int size_ = 0;
+};
+
+// Folds the chain from the root with the same operations, in the same order, as
+// asking each parent in turn would, so the figures are the same to the last bit.
+SceneObject::Pose SceneObject::worldPose() const {
+    const Chain chain(*this);
+    const SceneObject& root = chain.fromRoot(0);
+    Pose pose{root.localPosition_, root.localRotation_, root.localScale_};
+    for (int i = 1; i < chain.size(); ++i) {
+        const SceneObject& o = chain.fromRoot(i);
+        pose.position = pose.position + pose.rotation * (pose.scale * o.localPosition_);
+        pose.rotation = pose.rotation * o.localRotation_;
+        pose.scale = pose.scale * o.localScale_;
+    }
+    return pose;
+}
+
 Vec3 SceneObject::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    return parent_ ? worldPose().position : localPosition_;
 }
 
 Quat SceneObject::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!parent_) return localRotation_;
+    const Chain chain(*this);
+    Quat r = chain.fromRoot(0).localRotation_;
+    for (int i = 1; i < chain.size(); ++i) r = r * chain.fromRoot(i).localRotation_;
+    return r;
 }
 
 Vec3 SceneObject::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (!parent_) return localScale_;
+    const Chain chain(*this);
+    Vec3 s = chain.fromRoot(0).localScale_;
+    for (int i = 1; i < chain.size(); ++i) s = s * chain.fromRoot(i).localScale_;
+    return s;
 }
 
 void SceneObject::setPosition(const Vec3& world) {
@@ -105,13 +156,15 @@ void SceneObject::setRotation(const Quat& world) {
 }
 
 Vec3 SceneObject::transformPoint(const Vec3& local) const {
-    return position() + rotation() * (lossyScale() * local);
+    const Pose pose = worldPose();
+    return pose.position + pose.rotation * (pose.scale * local);
 }
 
 Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
-    const Vec3 s = lossyScale();
+    const Pose pose = worldPose();
+    const Vec3 s = pose.scale;
     const Vec3 safe{s.x == 0.0f ? 1.0f : s.x, s.y == 0.0f ? 1.0f : s.y, s.z == 0.0f ? 1.0f : s.z};
-    return (glm::inverse(rotation()) * (world - position())) / safe;
+    return (glm::inverse(pose.rotation) * (world - pose.position)) / safe;
 }
 
 void SceneObject::rotateLocal(const Vec3& localAxis, float degrees) {

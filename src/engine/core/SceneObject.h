@@ -58,6 +58,13 @@ class SceneObject {
     Vec3 position() const;
     Quat rotation() const;
     Vec3 lossyScale() const;
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;  // lossy, as lossyScale()
+    };
+    // All three world values at once, for a caller that needs more than one.
+    Pose worldPose() const;
     void setPosition(const Vec3& world);
     void setRotation(const Quat& world);
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
@@ -116,6 +123,7 @@ class SceneObject {
 
   private:
     friend class Scene;
+    class Chain;
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const {
         for (auto& c : components_)

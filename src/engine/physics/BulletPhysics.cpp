@@ -57,8 +57,11 @@ Vec3 toVec(const btVector3& v) {
 Quat toQuat(const btQuaternion& q) {
     return {q.w(), q.x(), q.y(), q.z()};
 }
+btTransform poseOf(const SceneObject::Pose& p) {
+    return btTransform(bt(p.rotation), bt(p.position));
+}
 btTransform poseOf(const SceneObject& o) {
-    return btTransform(bt(o.rotation()), bt(o.position()));
+    return poseOf(o.worldPose());
 }
 btTransform shift(const btVector3& v) {
     return btTransform(btQuaternion::getIdentity(), v);
@@ -679,8 +682,8 @@ bool BulletPhysics::measure(ColliderRecord& r, btTransform& pose) {
 }
 
 btTransform BulletPhysics::boxPose(const BoxCollider& c) {
-    const SceneObject& o = c.object();
-    return poseOf(o) * shift(bt(c.center * o.lossyScale()));
+    const SceneObject::Pose pose = c.object().worldPose();
+    return poseOf(pose) * shift(bt(c.center * pose.scale));
 }
 
 void BulletPhysics::attachCollider(BoxCollider& c, std::uint64_t serial) {
