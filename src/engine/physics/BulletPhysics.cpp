@@ -165,9 +165,18 @@ class WheelRaycaster : public btVehicleRaycaster {
   public:
     WheelRaycaster(btDynamicsWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
 
+    void setVehicle(const btRaycastVehicle& vehicle) { vehicle_ = &vehicle; }
+    // The chassis moves between steps: what lay under it before says nothing now.
+    void newStep() { gathered_ = false; }
+
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        if (!gathered_) gather();
         Ray ray(world_, self_, from, to);
-        world_.getBroadphase()->rayTest(from, to, ray);
+        if (inside(from) && inside(to)) {
+            for (const btBroadphaseProxy* p : near_) ray.process(p);
+        } else {
+            world_.getBroadphase()->rayTest(from, to, ray);
+        }
         if (!ray.hit) return nullptr;
         result.m_hitPointInWorld = from.lerp(to, ray.fraction);
         result.m_hitNormalInWorld = ray.normal.normalized();
@@ -234,8 +243,50 @@ class WheelRaycaster : public btVehicleRaycaster {
         btRigidBody* hit = nullptr;
     };
 
+    struct Near : btBroadphaseAabbCallback {
+        explicit Near(std::vector<const btBroadphaseProxy*>& into) : out(into) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            out.push_back(proxy);
+            return true;
+        }
+        std::vector<const btBroadphaseProxy*>& out;
+    };
+
+    // The vehicle places every wheel before it casts the first ray of a step, so
+    // one search of the tree around all of its rays serves every wheel.
+    void gather() {
+        gathered_ = true;
+        near_.clear();
+        lo_ = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        hi_ = -lo_;
+        if (!vehicle_) return;
+        for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+            const btWheelInfo& w = vehicle_->getWheelInfo(i);
+            const btVector3& a = w.m_raycastInfo.m_hardPointWS;
+            const btVector3 b =
+                a + w.m_raycastInfo.m_wheelDirectionWS * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+            lo_.setMin(a);
+            lo_.setMin(b);
+            hi_.setMax(a);
+            hi_.setMax(b);
+        }
+        const btVector3 pad(0.01f, 0.01f, 0.01f);
+        lo_ -= pad;
+        hi_ += pad;
+        Near found(near_);
+        world_.getBroadphase()->aabbTest(lo_, hi_, found);
+    }
+    bool inside(const btVector3& p) const {
+        return p.x() >= lo_.x() && p.y() >= lo_.y() && p.z() >= lo_.z() && p.x() <= hi_.x() &&
+               p.y() <= hi_.y() && p.z() <= hi_.z();
+    }
+
     btDynamicsWorld& world_;
     const btCollisionObject& self_;
+    const btRaycastVehicle* vehicle_ = nullptr;
+    bool gathered_ = false;
+    btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};
+    std::vector<const btBroadphaseProxy*> near_;
 };
 
 struct VehicleRecord {
@@ -410,6 +461,8 @@ BulletPhysics::~BulletPhysics() {
 void BulletPhysics::fixedStep(double seconds) {
     stepSeconds_ = seconds;
     pushPoses();
+    for (auto& v : vehicles_)
+        if (v->raycaster) v->raycaster->newStep();
     driveVehicles(static_cast<float>(seconds));
     dynamics_.stepSimulation(static_cast<btScalar>(seconds), 0, static_cast<btScalar>(seconds));
     pullPoses();
@@ -1008,6 +1061,7 @@ void BulletPhysics::buildVehicle(VehicleRecord& v) {
     wheelTuning.m_maxSuspensionForce = t.maxSuspensionForce;
     v.raycaster = std::make_unique<WheelRaycaster>(dynamics_, *v.body->body);
     v.vehicle = std::make_unique<btRaycastVehicle>(wheelTuning, v.body->body.get(), v.raycaster.get());
+    v.raycaster->setVehicle(*v.vehicle);
     v.vehicle->setCoordinateSystem(0, 1, 2);
     v.front.clear();
     v.driven.clear();
