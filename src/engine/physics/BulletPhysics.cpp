@@ -566,8 +566,12 @@ void BulletPhysics::placeTriggers() {
     const btCollisionObjectArray& objects = dynamics_.getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) {
         btCollisionObject* o = objects[i];
-        if (!o->isActive()) continue;
-        if (const btRigidBody* body = btRigidBody::upcast(o); body && body->isKinematicObject()) continue;
+        const auto* h = static_cast<const Handle*>(o->getUserPointer());
+        const bool carried = h && h->collider && h->collider->body;
+        if (!carried) {
+            if (!o->isActive()) continue;
+            if (const btRigidBody* body = btRigidBody::upcast(o); body && body->isKinematicObject()) continue;
+        }
         dynamics_.updateSingleAabb(o);
     }
 }
@@ -923,7 +927,9 @@ void BulletPhysics::rebuildBody(BodyRecord& b) {
                                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
                 r.object->setCollisionShape(r.shape.get());
                 r.object->setUserPointer(&r.handle);
-                r.object->setActivationState(DISABLE_DEACTIVATION);
+                // Asleep to Bullet, so that its step leaves the bounds alone:
+                // the trigger pass moves the box and refreshes them once a step.
+                r.object->forceActivationState(ISLAND_SLEEPING);
             }
             r.object->setWorldTransform(r.world);
         } else {
