@@ -403,6 +403,7 @@ class BulletPhysics final : public PhysicsSystem {
     void driveVehicles(float dt);
     void pullPoses();
     void placeTriggers();
+    void refreshLists();
     void triggerPass();
     void overlapsOf(ColliderRecord& trigger, const Handle& other, std::vector<Touch>& out);
 
@@ -421,6 +422,15 @@ class BulletPhysics final : public PhysicsSystem {
     std::vector<std::unique_ptr<TerrainRecord>> terrains_;
     std::unordered_map<const Component*, ColliderRecord*> colliderOf_;
     std::unordered_map<const Component*, BodyRecord*> bodyOf_;
+
+    // What the trigger pass refreshes each step, rebuilt after any attach, detach or change.
+    struct Moving {
+        btCollisionObject* object;
+        bool carried;  // a trigger box of a body, asleep to Bullet
+    };
+    bool listsStale_ = true;
+    std::vector<ColliderRecord*> staticTriggers_;
+    std::vector<Moving> moving_;
 
     std::vector<Touch> touching_;  // sorted; what the last trigger pass found
     std::vector<Touch> scratch_;
@@ -550,9 +560,9 @@ void BulletPhysics::placeTriggers() {
             r->world = rec->body->getWorldTransform() * r->local;
             if (r->object) r->object->setWorldTransform(r->world);
         }
-    for (auto& rec : colliders_) {
+    refreshLists();
+    for (ColliderRecord* rec : staticTriggers_) {
         ColliderRecord& r = *rec;
-        if (r.body || !r.trigger || !r.participates()) continue;
         const btTransform pose = boxPose(*r.component);
         if (pose.getOrigin() == r.world.getOrigin() && pose.getBasis() == r.world.getBasis()) continue;
         // A zone the game moved.
@@ -563,16 +573,27 @@ void BulletPhysics::placeTriggers() {
     // The step found its pairs before bodies moved. Fresh bounds add the pairs
     // of where things are now; stale pairs are dropped by the exact test.
     // Kinematic bodies stood still since the step measured them.
+    for (const Moving& m : moving_)
+        if (m.carried || m.object->isActive()) dynamics_.updateSingleAabb(m.object);
+}
+
+void BulletPhysics::refreshLists() {
+    if (!listsStale_) return;
+    listsStale_ = false;
+    staticTriggers_.clear();
+    for (auto& rec : colliders_)
+        if (!rec->body && rec->trigger && rec->participates() && rec->object)
+            staticTriggers_.push_back(rec.get());
+    // In Bullet's own order, which is the order its broadphase first meets new pairs in.
+    moving_.clear();
     const btCollisionObjectArray& objects = dynamics_.getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) {
         btCollisionObject* o = objects[i];
         const auto* h = static_cast<const Handle*>(o->getUserPointer());
-        const bool carried = h && h->collider && h->collider->body;
-        if (!carried) {
-            if (!o->isActive()) continue;
-            if (const btRigidBody* body = btRigidBody::upcast(o); body && body->isKinematicObject()) continue;
-        }
-        dynamics_.updateSingleAabb(o);
+        if (h && h->collider && h->collider->body)
+            moving_.push_back({o, true});
+        else if (h && h->body && !h->body->kinematic)
+            moving_.push_back({o, false});
     }
 }
 
@@ -665,6 +686,7 @@ void BulletPhysics::forgetPairs(std::uint64_t serial) {
 // ---------------------------------------------------------------- attach / detach
 
 void BulletPhysics::attach(Component& c) {
+    listsStale_ = true;
     if (auto* box = dynamic_cast<BoxCollider*>(&c))
         attachCollider(*box, ++nextSerial_);
     else if (auto* body = dynamic_cast<Rigidbody*>(&c))
@@ -676,6 +698,7 @@ void BulletPhysics::attach(Component& c) {
 }
 
 void BulletPhysics::detach(Component& c) {
+    listsStale_ = true;
     if (auto* box = dynamic_cast<BoxCollider*>(&c))
         detachCollider(*box, true);
     else if (auto* body = dynamic_cast<Rigidbody*>(&c))
@@ -687,6 +710,7 @@ void BulletPhysics::detach(Component& c) {
 }
 
 void BulletPhysics::changed(Component& c) {
+    listsStale_ = true;
     if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
         // Same collider, new shape: what it overlapped, it still overlaps.
         auto it = colliderOf_.find(box);
