@@ -77,6 +77,7 @@ void SceneObject::setParent(SceneObject* parent) {
     if (parent_) parent_->removeChild(this);
     parent_ = parent;
     if (parent_) parent_->addChild(this);
+    moved();
     setPosition(p);
     setRotation(r);
     if (!scene_->live()) return;
@@ -84,11 +85,12 @@ void SceneObject::setParent(SceneObject* parent) {
     if (now != activeInHierarchy_) propagateActivation(now);
 }
 
-// The ancestors from the root down to this object; most chains fit the inline room.
-class SceneObject::Chain {
+// This object and its ancestors whose cached poses are stale, nearest first;
+// most chains fit the inline room.
+class SceneObject::StaleChain {
   public:
-    explicit Chain(const SceneObject& leaf) {
-        for (const SceneObject* o = &leaf; o; o = o->parent_) {
+    explicit StaleChain(const SceneObject& leaf) {
+        for (const SceneObject* o = &leaf; o && !o->poseValid_; o = o->parent_) {
             if (size_ < kInline)
                 inline_[size_] = o;
             else {
@@ -99,8 +101,8 @@ class SceneObject::Chain {
         }
     }
     int size() const { return size_; }
-    // 0 is the root.
-    const SceneObject& fromRoot(int i) const {
+    // 0 is the one nearest the root.
+    const SceneObject& fromTop(int i) const {
         const int at = size_ - 1 - i;
         return *(size_ <= kInline ? inline_[at] : deep_[static_cast<std::size_t>(at)]);
     }
@@ -112,56 +114,67 @@ class SceneObject::Chain {
     int size_ = 0;
 };
 
-// Folds the chain from the root with the same operations, in the same order, as
-// asking each parent in turn would, so the figures are the same to the last bit.
-SceneObject::Pose SceneObject::worldPose() const {
-    const Chain chain(*this);
-    const SceneObject& root = chain.fromRoot(0);
-    Pose pose{root.localPosition_, root.localRotation_, root.localScale_};
-    for (int i = 1; i < chain.size(); ++i) {
-        const SceneObject& o = chain.fromRoot(i);
-        pose.position = pose.position + pose.rotation * (pose.scale * o.localPosition_);
-        pose.rotation = pose.rotation * o.localRotation_;
-        pose.scale = pose.scale * o.localScale_;
+// Each pose is its parent's pose composed with the object's own local values;
+// a stale one is worked out again from the nearest ancestor that still holds.
+const SceneObject::Pose& SceneObject::cachedPose() const {
+    if (poseValid_) return pose_;
+    const StaleChain stale(*this);
+    for (int i = 0; i < stale.size(); ++i) {
+        const SceneObject& o = stale.fromTop(i);
+        if (!o.parent_) {
+            o.pose_ = {o.localPosition_, o.localRotation_, o.localScale_};
+        } else {
+            const Pose& p = o.parent_->pose_;
+            o.pose_.position = p.position + p.rotation * (p.scale * o.localPosition_);
+            o.pose_.rotation = p.rotation * o.localRotation_;
+            o.pose_.scale = p.scale * o.localScale_;
+        }
+        o.poseValid_ = true;
     }
-    return pose;
+    return pose_;
+}
+
+// A valid pose always sits under valid ancestors, so a stale object's whole
+// subtree is stale already and the walk stops there.
+void SceneObject::invalidatePose() {
+    poseValid_ = false;
+    for (SceneObject* c : children_)
+        if (c->poseValid_) c->invalidatePose();
+}
+
+SceneObject::Pose SceneObject::worldPose() const {
+    return cachedPose();
 }
 
 Vec3 SceneObject::position() const {
-    return parent_ ? worldPose().position : localPosition_;
+    return parent_ ? cachedPose().position : localPosition_;
 }
 
 Quat SceneObject::rotation() const {
-    if (!parent_) return localRotation_;
-    const Chain chain(*this);
-    Quat r = chain.fromRoot(0).localRotation_;
-    for (int i = 1; i < chain.size(); ++i) r = r * chain.fromRoot(i).localRotation_;
-    return r;
+    return parent_ ? cachedPose().rotation : localRotation_;
 }
 
 Vec3 SceneObject::lossyScale() const {
-    if (!parent_) return localScale_;
-    const Chain chain(*this);
-    Vec3 s = chain.fromRoot(0).localScale_;
-    for (int i = 1; i < chain.size(); ++i) s = s * chain.fromRoot(i).localScale_;
-    return s;
+    return parent_ ? cachedPose().scale : localScale_;
 }
 
 void SceneObject::setPosition(const Vec3& world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    moved();
 }
 
 void SceneObject::setRotation(const Quat& world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    moved();
 }
 
 Vec3 SceneObject::transformPoint(const Vec3& local) const {
-    const Pose pose = worldPose();
+    const Pose& pose = cachedPose();
     return pose.position + pose.rotation * (pose.scale * local);
 }
 
 Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
-    const Pose pose = worldPose();
+    const Pose& pose = cachedPose();
     const Vec3 s = pose.scale;
     const Vec3 safe{s.x == 0.0f ? 1.0f : s.x, s.y == 0.0f ? 1.0f : s.y, s.z == 0.0f ? 1.0f : s.z};
     return (glm::inverse(pose.rotation) * (world - pose.position)) / safe;
@@ -169,6 +182,7 @@ Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
 
 void SceneObject::rotateLocal(const Vec3& localAxis, float degrees) {
     localRotation_ = glm::normalize(localRotation_ * angleAxis(degrees, glm::normalize(localAxis)));
+    moved();
 }
 
 void SceneObject::rotateAround(const Vec3& point, const Vec3& worldAxis, float degrees) {
