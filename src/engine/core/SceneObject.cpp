@@ -1,6 +1,9 @@
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
@@ -181,7 +184,19 @@ Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
 }
 
 void SceneObject::rotateLocal(const Vec3& localAxis, float degrees) {
-    localRotation_ = glm::normalize(localRotation_ * angleAxis(degrees, glm::normalize(localAxis)));
+    // Every wheel of every car turns by the same step about the same axis each
+    // frame: that turn is worked out once, from the same bits, to the same bits.
+    struct Turn {
+        bool known = false;
+        std::array<std::uint32_t, 4> key{};
+        Quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    static thread_local Turn last;
+    const std::array<std::uint32_t, 4> key{
+        std::bit_cast<std::uint32_t>(localAxis.x), std::bit_cast<std::uint32_t>(localAxis.y),
+        std::bit_cast<std::uint32_t>(localAxis.z), std::bit_cast<std::uint32_t>(degrees)};
+    if (!last.known || last.key != key) last = {true, key, angleAxis(degrees, glm::normalize(localAxis))};
+    localRotation_ = glm::normalize(localRotation_ * last.turn);
     moved();
 }
 
