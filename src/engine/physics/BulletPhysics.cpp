@@ -63,6 +63,9 @@ btTransform poseOf(const SceneObject::Pose& p) {
 btTransform poseOf(const SceneObject& o) {
     return poseOf(o.worldPose());
 }
+bool samePose(const SceneObject::Pose& a, const SceneObject::Pose& b) {
+    return a.position == b.position && a.rotation == b.rotation && a.scale == b.scale;
+}
 btTransform shift(const btVector3& v) {
     return btTransform(btQuaternion::getIdentity(), v);
 }
@@ -91,6 +94,10 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionObject>
         object;  // statics and triggers; solid boxes of a body live in its compound
     Handle handle;
+    // A zone's object pose and centre when the trigger pass last placed it.
+    bool placedKnown = false;
+    SceneObject::Pose placedAt{};
+    Vec3 placedCenter{0.0f};
     bool participates() const { return !broken && !waiting && !gone; }
 };
 
@@ -563,6 +570,12 @@ void BulletPhysics::placeTriggers() {
     refreshLists();
     for (ColliderRecord* rec : staticTriggers_) {
         ColliderRecord& r = *rec;
+        // Zones seldom move: the same object pose and centre give the same box.
+        const SceneObject::Pose& at = r.component->object().worldPose();
+        if (r.placedKnown && samePose(at, r.placedAt) && r.component->center == r.placedCenter) continue;
+        r.placedKnown = true;
+        r.placedAt = at;
+        r.placedCenter = r.component->center;
         const btTransform pose = boxPose(*r.component);
         if (pose.getOrigin() == r.world.getOrigin() && pose.getBasis() == r.world.getBasis()) continue;
         // A zone the game moved.
