@@ -224,6 +224,109 @@ const RuleCase kCases[] = {
      2,
      {},
      {{"Zone", ""}, {"Box", ""}}},
+    {"a zone the game moves onto a body, and away",
+     [](PhysicsWorld& w) {
+         boxInside(w, 1);
+         SceneObject& z = w.object("Zone", {20.0f, 0.0f, 0.0f});
+         PhysicsWorld::box(z, kZone, true);
+         PhysicsWorld::listen(z);
+     },
+     5,
+     {{2,
+       [](PhysicsWorld& w) {
+           at(w, "Zone").setPosition({0.0f, 0.0f, 0.0f});
+       }},
+      {4,
+       [](PhysicsWorld& w) {
+           at(w, "Zone").setPosition({20.0f, 0.0f, 0.0f});
+       }}},
+     {{"Zone", "enter Box, stay Box, exit Box"}}},
+    {"a zone carried along by its parent object",
+     [](PhysicsWorld& w) {
+         boxInside(w, 1);
+         SceneObject& holder = w.object("Holder", {20.0f, 0.0f, 0.0f});
+         SceneObject& z = w.object("Zone", {1.0f, 0.0f, 0.0f}, &holder);
+         PhysicsWorld::box(z, kZone, true);
+         PhysicsWorld::listen(z);
+     },
+     4,
+     {{2,
+       [](PhysicsWorld& w) {
+           at(w, "Holder").setPosition({-1.0f, 0.0f, 0.0f});
+       }}},
+     {{"Holder/Zone", "enter Box, stay Box"}}},
+    {"a zone whose centre the game moves",
+     [](PhysicsWorld& w) {
+         boxInside(w, 1);
+         SceneObject& z = w.object("Zone");
+         PhysicsWorld::box(z, kZone, true, {20.0f, 0.0f, 0.0f});
+         PhysicsWorld::listen(z);
+     },
+     4,
+     {{2, [](PhysicsWorld& w) { at(w, "Zone").getComponent<engine::BoxCollider>()->center = Vec3(0.0f); }}},
+     {{"Zone", "enter Box, stay Box"}}},
+    {"a body's trigger carried into a static box and out again",
+     [](PhysicsWorld& w) {
+         boxInside(w, 0);
+         SceneObject& car = w.object("Car", {20.0f, 0.0f, 0.0f});
+         PhysicsWorld::body(car, true, false);
+         SceneObject& sensor = w.object("Sensor", {0.0f, 0.0f, 0.0f}, &car);
+         PhysicsWorld::box(sensor, kBox, true);
+         PhysicsWorld::listen(sensor);
+     },
+     6,
+     {{2,
+       [](PhysicsWorld& w) {
+           at(w, "Car").setPosition({0.5f, 0.0f, 0.0f});
+       }},
+      {4,
+       [](PhysicsWorld& w) {
+           at(w, "Car").setPosition({20.0f, 0.0f, 0.0f});
+       }}},
+     {{"Box", "enter Sensor, stay Sensor, exit Sensor"}, {"Car/Sensor", "enter Box, stay Box, exit Box"}}},
+    {"a box sliding through a zone a metre a step: exit on the first step it is clear",
+     [](PhysicsWorld& w) {
+         staticZone(w);
+         boxInside(w, 1, false, {-5.25f, 0.0f, 0.0f});
+     },
+     10,
+     {{1,
+       [](PhysicsWorld& w) {
+           at(w, "Box").setPosition({-4.25f, 0.0f, 0.0f});
+       }},
+      {2,
+       [](PhysicsWorld& w) {
+           at(w, "Box").setPosition({-3.25f, 0.0f, 0.0f});
+       }},
+      {3,
+       [](PhysicsWorld& w) {
+           at(w, "Box").setPosition({-2.25f, 0.0f, 0.0f});
+       }},
+      {4,
+       [](PhysicsWorld& w) {
+           at(w, "Box").setPosition({-1.25f, 0.0f, 0.0f});
+       }},
+      {5,
+       [](PhysicsWorld& w) {
+           at(w, "Box").setPosition({-0.25f, 0.0f, 0.0f});
+       }},
+      {6,
+       [](PhysicsWorld& w) {
+           at(w, "Box").setPosition({0.75f, 0.0f, 0.0f});
+       }},
+      {7,
+       [](PhysicsWorld& w) {
+           at(w, "Box").setPosition({1.75f, 0.0f, 0.0f});
+       }},
+      {8,
+       [](PhysicsWorld& w) {
+           at(w, "Box").setPosition({2.75f, 0.0f, 0.0f});
+       }},
+      {9,
+       [](PhysicsWorld& w) {
+           at(w, "Box").setPosition({3.75f, 0.0f, 0.0f});
+       }}},
+     {{"Zone", "enter Box, stay Box x4, exit Box"}, {"Box", "enter Zone, stay Zone x4, exit Zone"}}},
 };
 
 class TriggerRules : public ::testing::TestWithParam<RuleCase> {};

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/scene/Registry.h"
 
 namespace engine {
 
@@ -54,8 +55,9 @@ SceneObject* Scene::find(std::string_view path) const {
 }
 
 void Scene::registerComponent(Component& c) {
-    updaters_[static_cast<int>(c.updatePhase())].push_back(&c);
-    if (c.wantsLateUpdate()) lateUpdaters_.push_back(&c);
+    const ClassInfo* info = c.classInfo();
+    if (!info || info->updates) updaters_[static_cast<int>(c.updatePhase())].push_back(&c);
+    if (c.wantsLateUpdate() && (!info || info->lateUpdates)) lateUpdaters_.push_back(&c);
 }
 
 void Scene::goLive() {

@@ -1,6 +1,9 @@
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
@@ -77,6 +80,7 @@ void SceneObject::setParent(SceneObject* parent) {
     if (parent_) parent_->removeChild(this);
     parent_ = parent;
     if (parent_) parent_->addChild(this);
+    moved();
     setPosition(p);
     setRotation(r);
     if (!scene_->live()) return;
@@ -84,38 +88,116 @@ void SceneObject::setParent(SceneObject* parent) {
     if (now != activeInHierarchy_) propagateActivation(now);
 }
 
+// This object and its ancestors whose cached poses are stale, nearest first;
+// most chains fit the inline room.
+class SceneObject::StaleChain {
+  public:
+    explicit StaleChain(const SceneObject& leaf) {
+        for (const SceneObject* o = &leaf; o && !o->poseValid_; o = o->parent_) {
+            if (size_ < kInline)
+                inline_[size_] = o;
+            else {
+                if (deep_.empty()) deep_.assign(inline_, inline_ + kInline);
+                deep_.push_back(o);
+            }
+            ++size_;
+        }
+    }
+    int size() const { return size_; }
+    // 0 is the one nearest the root.
+    const SceneObject& fromTop(int i) const {
+        const int at = size_ - 1 - i;
+        return *(size_ <= kInline ? inline_[at] : deep_[static_cast<std::size_t>(at)]);
+    }
+
+  private:
+    static constexpr int kInline = 32;
+    const SceneObject* inline_[kInline];
+    std::vector<const SceneObject*> deep_;
+    int size_ = 0;
+};
+
+// Each pose is its parent's pose composed with the object's own local values;
+// a stale one is worked out again from the nearest ancestor that still holds.
+const SceneObject::Pose& SceneObject::cachedPose() const {
+    if (poseValid_) return pose_;
+    const StaleChain stale(*this);
+    for (int i = 0; i < stale.size(); ++i) {
+        const SceneObject& o = stale.fromTop(i);
+        if (!o.parent_) {
+            o.pose_ = {o.localPosition_, o.localRotation_, o.localScale_};
+        } else {
+            const Pose& p = o.parent_->pose_;
+            o.pose_.position = p.position + p.rotation * (p.scale * o.localPosition_);
+            o.pose_.rotation = p.rotation * o.localRotation_;
+            o.pose_.scale = p.scale * o.localScale_;
+        }
+        o.poseValid_ = true;
+    }
+    return pose_;
+}
+
+// A valid pose always sits under valid ancestors, so a stale object's whole
+// subtree is stale already and the walk stops there.
+void SceneObject::invalidatePose() {
+    poseValid_ = false;
+    for (SceneObject* c : children_)
+        if (c->poseValid_) c->invalidatePose();
+}
+
+SceneObject::Pose SceneObject::worldPose() const {
+    return cachedPose();
+}
+
 Vec3 SceneObject::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    return parent_ ? cachedPose().position : localPosition_;
 }
 
 Quat SceneObject::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    return parent_ ? cachedPose().rotation : localRotation_;
 }
 
 Vec3 SceneObject::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    return parent_ ? cachedPose().scale : localScale_;
 }
 
 void SceneObject::setPosition(const Vec3& world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    moved();
 }
 
 void SceneObject::setRotation(const Quat& world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    moved();
 }
 
 Vec3 SceneObject::transformPoint(const Vec3& local) const {
-    return position() + rotation() * (lossyScale() * local);
+    const Pose& pose = cachedPose();
+    return pose.position + pose.rotation * (pose.scale * local);
 }
 
 Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
-    const Vec3 s = lossyScale();
+    const Pose& pose = cachedPose();
+    const Vec3 s = pose.scale;
     const Vec3 safe{s.x == 0.0f ? 1.0f : s.x, s.y == 0.0f ? 1.0f : s.y, s.z == 0.0f ? 1.0f : s.z};
-    return (glm::inverse(rotation()) * (world - position())) / safe;
+    return (glm::inverse(pose.rotation) * (world - pose.position)) / safe;
 }
 
 void SceneObject::rotateLocal(const Vec3& localAxis, float degrees) {
-    localRotation_ = glm::normalize(localRotation_ * angleAxis(degrees, glm::normalize(localAxis)));
+    // Every wheel of every car turns by the same step about the same axis each
+    // frame: that turn is worked out once, from the same bits, to the same bits.
+    struct Turn {
+        bool known = false;
+        std::array<std::uint32_t, 4> key{};
+        Quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    static thread_local Turn last;
+    const std::array<std::uint32_t, 4> key{
+        std::bit_cast<std::uint32_t>(localAxis.x), std::bit_cast<std::uint32_t>(localAxis.y),
+        std::bit_cast<std::uint32_t>(localAxis.z), std::bit_cast<std::uint32_t>(degrees)};
+    if (!last.known || last.key != key) last = {true, key, angleAxis(degrees, glm::normalize(localAxis))};
+    localRotation_ = glm::normalize(localRotation_ * last.turn);
+    moved();
 }
 
 void SceneObject::rotateAround(const Vec3& point, const Vec3& worldAxis, float degrees) {

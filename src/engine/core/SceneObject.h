@@ -49,15 +49,34 @@ class SceneObject {
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        moved();
+    }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        moved();
+    }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        moved();
+    }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = quatFromEuler(degrees); }
+    void setLocalEulerAngles(const Vec3& degrees) {
+        localRotation_ = quatFromEuler(degrees);
+        moved();
+    }
 
     Vec3 position() const;
     Quat rotation() const;
     Vec3 lossyScale() const;
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;  // lossy, as lossyScale()
+    };
+    // All three world values at once, for a caller that needs more than one.
+    Pose worldPose() const;
     void setPosition(const Vec3& world);
     void setRotation(const Quat& world);
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
@@ -116,6 +135,13 @@ class SceneObject {
 
   private:
     friend class Scene;
+    class StaleChain;
+    const Pose& cachedPose() const;
+    // The local transform or the parent changed: this world pose and every one below it are stale.
+    void moved() {
+        if (poseValid_) invalidatePose();
+    }
+    void invalidatePose();
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const {
         for (auto& c : components_)
@@ -138,6 +164,8 @@ class SceneObject {
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
+    mutable Pose pose_{};  // the world pose, while poseValid_
+    mutable bool poseValid_ = false;
 };
 
 }  // namespace engine

@@ -57,8 +57,14 @@ Vec3 toVec(const btVector3& v) {
 Quat toQuat(const btQuaternion& q) {
     return {q.w(), q.x(), q.y(), q.z()};
 }
+btTransform poseOf(const SceneObject::Pose& p) {
+    return btTransform(bt(p.rotation), bt(p.position));
+}
 btTransform poseOf(const SceneObject& o) {
-    return btTransform(bt(o.rotation()), bt(o.position()));
+    return poseOf(o.worldPose());
+}
+bool samePose(const SceneObject::Pose& a, const SceneObject::Pose& b) {
+    return a.position == b.position && a.rotation == b.rotation && a.scale == b.scale;
 }
 btTransform shift(const btVector3& v) {
     return btTransform(btQuaternion::getIdentity(), v);
@@ -88,6 +94,10 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionObject>
         object;  // statics and triggers; solid boxes of a body live in its compound
     Handle handle;
+    // A zone's object pose and centre when the trigger pass last placed it.
+    bool placedKnown = false;
+    SceneObject::Pose placedAt{};
+    Vec3 placedCenter{0.0f};
     bool participates() const { return !broken && !waiting && !gone; }
 };
 
@@ -162,9 +172,18 @@ class WheelRaycaster : public btVehicleRaycaster {
   public:
     WheelRaycaster(btDynamicsWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
 
+    void setVehicle(const btRaycastVehicle& vehicle) { vehicle_ = &vehicle; }
+    // The chassis moves between steps: what lay under it before says nothing now.
+    void newStep() { gathered_ = false; }
+
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        if (!gathered_) gather();
         Ray ray(world_, self_, from, to);
-        world_.getBroadphase()->rayTest(from, to, ray);
+        if (inside(from) && inside(to)) {
+            for (const btBroadphaseProxy* p : near_) ray.process(p);
+        } else {
+            world_.getBroadphase()->rayTest(from, to, ray);
+        }
         if (!ray.hit) return nullptr;
         result.m_hitPointInWorld = from.lerp(to, ray.fraction);
         result.m_hitNormalInWorld = ray.normal.normalized();
@@ -231,8 +250,50 @@ class WheelRaycaster : public btVehicleRaycaster {
         btRigidBody* hit = nullptr;
     };
 
+    struct Near : btBroadphaseAabbCallback {
+        explicit Near(std::vector<const btBroadphaseProxy*>& into) : out(into) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            out.push_back(proxy);
+            return true;
+        }
+        std::vector<const btBroadphaseProxy*>& out;
+    };
+
+    // The vehicle places every wheel before it casts the first ray of a step, so
+    // one search of the tree around all of its rays serves every wheel.
+    void gather() {
+        gathered_ = true;
+        near_.clear();
+        lo_ = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        hi_ = -lo_;
+        if (!vehicle_) return;
+        for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+            const btWheelInfo& w = vehicle_->getWheelInfo(i);
+            const btVector3& a = w.m_raycastInfo.m_hardPointWS;
+            const btVector3 b =
+                a + w.m_raycastInfo.m_wheelDirectionWS * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+            lo_.setMin(a);
+            lo_.setMin(b);
+            hi_.setMax(a);
+            hi_.setMax(b);
+        }
+        const btVector3 pad(0.01f, 0.01f, 0.01f);
+        lo_ -= pad;
+        hi_ += pad;
+        Near found(near_);
+        world_.getBroadphase()->aabbTest(lo_, hi_, found);
+    }
+    bool inside(const btVector3& p) const {
+        return p.x() >= lo_.x() && p.y() >= lo_.y() && p.z() >= lo_.z() && p.x() <= hi_.x() &&
+               p.y() <= hi_.y() && p.z() <= hi_.z();
+    }
+
     btDynamicsWorld& world_;
     const btCollisionObject& self_;
+    const btRaycastVehicle* vehicle_ = nullptr;
+    bool gathered_ = false;
+    btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};
+    std::vector<const btBroadphaseProxy*> near_;
 };
 
 struct VehicleRecord {
@@ -349,6 +410,7 @@ class BulletPhysics final : public PhysicsSystem {
     void driveVehicles(float dt);
     void pullPoses();
     void placeTriggers();
+    void refreshLists();
     void triggerPass();
     void overlapsOf(ColliderRecord& trigger, const Handle& other, std::vector<Touch>& out);
 
@@ -368,6 +430,15 @@ class BulletPhysics final : public PhysicsSystem {
     std::unordered_map<const Component*, ColliderRecord*> colliderOf_;
     std::unordered_map<const Component*, BodyRecord*> bodyOf_;
 
+    // What the trigger pass refreshes each step, rebuilt after any attach, detach or change.
+    struct Moving {
+        btCollisionObject* object;
+        bool carried;  // a trigger box of a body, asleep to Bullet
+    };
+    bool listsStale_ = true;
+    std::vector<ColliderRecord*> staticTriggers_;
+    std::vector<Moving> moving_;
+
     std::vector<Touch> touching_;  // sorted; what the last trigger pass found
     std::vector<Touch> scratch_;
     std::uint64_t nextSerial_ = 0;
@@ -381,6 +452,11 @@ BulletPhysics::BulletPhysics(World& world) : world_(world) {
     dynamics_.setGravity(btVector3(0, -9.81f, 0));
     // Only moving things need fresh bounds each step; moved statics are updated by hand.
     dynamics_.setForceUpdateAllAabbs(false);
+    // Traffic and walkers move every step. With bounds stretched half their size
+    // ahead, a mover searches the tree for new pairs every few steps instead of
+    // every step; the extra pairs it keeps meet nothing closer than before, and
+    // the trigger pass tests every pair exactly anyway.
+    broadphase_.setVelocityPrediction(1.0f);
     dispatcher_.setNearCallback(&nearCallback);
     if (world.hasScene() && world.scene().live())
         for (auto& o : world.scene().objects())
@@ -402,6 +478,8 @@ BulletPhysics::~BulletPhysics() {
 void BulletPhysics::fixedStep(double seconds) {
     stepSeconds_ = seconds;
     pushPoses();
+    for (auto& v : vehicles_)
+        if (v->raycaster) v->raycaster->newStep();
     driveVehicles(static_cast<float>(seconds));
     dynamics_.stepSimulation(static_cast<btScalar>(seconds), 0, static_cast<btScalar>(seconds));
     pullPoses();
@@ -483,24 +561,53 @@ void BulletPhysics::pullPoses() {
 }
 
 void BulletPhysics::placeTriggers() {
-    for (auto& rec : colliders_) {
-        ColliderRecord& r = *rec;
-        if (!r.participates()) continue;
-        if (r.body) {
-            r.world = r.body->body->getWorldTransform() * r.local;
-            if (r.object) r.object->setWorldTransform(r.world);
-        } else if (r.trigger) {
-            const btTransform pose = boxPose(*r.component);
-            if (pose.getOrigin() == r.world.getOrigin() && pose.getBasis() == r.world.getBasis()) continue;
-            // A zone the game moved.
-            r.world = pose;
-            r.object->setWorldTransform(pose);
-            dynamics_.updateSingleAabb(r.object.get());
+    for (auto& rec : bodies_)
+        for (ColliderRecord* r : rec->colliders) {
+            if (!r->participates()) continue;
+            r->world = rec->body->getWorldTransform() * r->local;
+            if (r->object) r->object->setWorldTransform(r->world);
         }
+    refreshLists();
+    for (ColliderRecord* rec : staticTriggers_) {
+        ColliderRecord& r = *rec;
+        // Zones seldom move: the same object pose and centre give the same box.
+        const SceneObject::Pose& at = r.component->object().worldPose();
+        if (r.placedKnown && samePose(at, r.placedAt) && r.component->center == r.placedCenter) continue;
+        r.placedKnown = true;
+        r.placedAt = at;
+        r.placedCenter = r.component->center;
+        const btTransform pose = boxPose(*r.component);
+        if (pose.getOrigin() == r.world.getOrigin() && pose.getBasis() == r.world.getBasis()) continue;
+        // A zone the game moved.
+        r.world = pose;
+        r.object->setWorldTransform(pose);
+        dynamics_.updateSingleAabb(r.object.get());
     }
     // The step found its pairs before bodies moved. Fresh bounds add the pairs
     // of where things are now; stale pairs are dropped by the exact test.
-    dynamics_.updateAabbs();
+    // Kinematic bodies stood still since the step measured them.
+    for (const Moving& m : moving_)
+        if (m.carried || m.object->isActive()) dynamics_.updateSingleAabb(m.object);
+}
+
+void BulletPhysics::refreshLists() {
+    if (!listsStale_) return;
+    listsStale_ = false;
+    staticTriggers_.clear();
+    for (auto& rec : colliders_)
+        if (!rec->body && rec->trigger && rec->participates() && rec->object)
+            staticTriggers_.push_back(rec.get());
+    // In Bullet's own order, which is the order its broadphase first meets new pairs in.
+    moving_.clear();
+    const btCollisionObjectArray& objects = dynamics_.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* o = objects[i];
+        const auto* h = static_cast<const Handle*>(o->getUserPointer());
+        if (h && h->collider && h->collider->body)
+            moving_.push_back({o, true});
+        else if (h && h->body && !h->body->kinematic)
+            moving_.push_back({o, false});
+    }
 }
 
 void BulletPhysics::overlapsOf(ColliderRecord& trigger, const Handle& other, std::vector<Touch>& out) {
@@ -592,6 +699,7 @@ void BulletPhysics::forgetPairs(std::uint64_t serial) {
 // ---------------------------------------------------------------- attach / detach
 
 void BulletPhysics::attach(Component& c) {
+    listsStale_ = true;
     if (auto* box = dynamic_cast<BoxCollider*>(&c))
         attachCollider(*box, ++nextSerial_);
     else if (auto* body = dynamic_cast<Rigidbody*>(&c))
@@ -603,6 +711,7 @@ void BulletPhysics::attach(Component& c) {
 }
 
 void BulletPhysics::detach(Component& c) {
+    listsStale_ = true;
     if (auto* box = dynamic_cast<BoxCollider*>(&c))
         detachCollider(*box, true);
     else if (auto* body = dynamic_cast<Rigidbody*>(&c))
@@ -614,6 +723,7 @@ void BulletPhysics::detach(Component& c) {
 }
 
 void BulletPhysics::changed(Component& c) {
+    listsStale_ = true;
     if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
         // Same collider, new shape: what it overlapped, it still overlaps.
         auto it = colliderOf_.find(box);
@@ -666,8 +776,8 @@ bool BulletPhysics::measure(ColliderRecord& r, btTransform& pose) {
 }
 
 btTransform BulletPhysics::boxPose(const BoxCollider& c) {
-    const SceneObject& o = c.object();
-    return poseOf(o) * shift(bt(c.center * o.lossyScale()));
+    const SceneObject::Pose pose = c.object().worldPose();
+    return poseOf(pose) * shift(bt(c.center * pose.scale));
 }
 
 void BulletPhysics::attachCollider(BoxCollider& c, std::uint64_t serial) {
@@ -854,7 +964,9 @@ void BulletPhysics::rebuildBody(BodyRecord& b) {
                                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
                 r.object->setCollisionShape(r.shape.get());
                 r.object->setUserPointer(&r.handle);
-                r.object->setActivationState(DISABLE_DEACTIVATION);
+                // Asleep to Bullet, so that its step leaves the bounds alone:
+                // the trigger pass moves the box and refreshes them once a step.
+                r.object->forceActivationState(ISLAND_SLEEPING);
             }
             r.object->setWorldTransform(r.world);
         } else {
@@ -992,6 +1104,7 @@ void BulletPhysics::buildVehicle(VehicleRecord& v) {
     wheelTuning.m_maxSuspensionForce = t.maxSuspensionForce;
     v.raycaster = std::make_unique<WheelRaycaster>(dynamics_, *v.body->body);
     v.vehicle = std::make_unique<btRaycastVehicle>(wheelTuning, v.body->body.get(), v.raycaster.get());
+    v.raycaster->setVehicle(*v.vehicle);
     v.vehicle->setCoordinateSystem(0, 1, 2);
     v.front.clear();
     v.driven.clear();

@@ -333,6 +333,8 @@ bool registerClass(const char* name) {
     ClassInfo info;
     info.name = name;
     info.type = typeid(T);
+    info.updates = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    info.lateUpdates = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
     if constexpr (std::is_default_constructible_v<T>) info.make = [] { return std::make_unique<T>(); };
     ClassInfo& added = Registry::instance().add(std::move(info));
     ClassBuilder<T> builder(added);

@@ -63,6 +63,10 @@ struct ClassInfo {
     std::vector<OperationInfo> operations;
     std::vector<SequenceInfo> sequences;
     std::vector<StaticInfo> statics;
+    // False when the class keeps the empty per-frame or after-frame call it
+    // inherits: the frame loop then never visits it for that call.
+    bool updates = true;
+    bool lateUpdates = true;
 
     const FieldInfo* field(std::string_view n) const;
     const OperationInfo* operation(std::string_view n) const;

@@ -1,5 +1,6 @@
 #include "engine/scene/SceneLoader.h"
 
+#include <deque>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -31,12 +32,13 @@ bool readText(const std::string& path, std::string& out) {
     return true;
 }
 
+// Points into the parsed files, which outlive the load; `where` into the loader's own store.
 struct PendingField {
     Component* component;
-    std::string field;
-    json value;
-    std::string scope;  // prefix of the ids the value names
-    std::string where;  // file and object, for messages
+    const std::string* field;
+    const json* value;
+    std::string scope;         // prefix of the ids the value names
+    const std::string* where;  // file and object, for messages
 };
 
 class Loader : public FieldContext {
@@ -155,6 +157,7 @@ class Loader : public FieldContext {
         if (!info) throw Fault{where + ": unknown class \"" + type + "\""};
         if (!info->make) throw Fault{where + ": class \"" + type + "\" cannot be placed in a scene"};
         Component& comp = o.attach(info->make());
+        const std::string& kept = keep(where);
         for (auto it = c.begin(); it != c.end(); ++it) {
             if (it.key() == "type") continue;
             if (it.key() == "enabled") {
@@ -162,7 +165,7 @@ class Loader : public FieldContext {
                 comp.setEnabled(it->get<bool>());
                 continue;
             }
-            pending_.push_back({&comp, it.key(), *it, scope, where});
+            pending_.push_back({&comp, &it.key(), &*it, scope, &kept});
         }
     }
 
@@ -219,7 +222,7 @@ class Loader : public FieldContext {
                         comp->setEnabled(f->get<bool>());
                         continue;
                     }
-                    pending_.push_back({comp, f.key(), *f, scope, w});
+                    pending_.push_back({comp, &f.key(), &*f, scope, &keep(w)});
                 }
             }
         }
@@ -240,17 +243,19 @@ class Loader : public FieldContext {
 
     void assign(PendingField& p) {
         const ClassInfo* info = p.component->classInfo();
-        const FieldInfo* f = info ? info->field(p.field) : nullptr;
-        const std::string at = p.where + ": " + p.component->className() + "." + p.field;
-        if (!f) throw Fault{p.where + ": " + p.component->className() + " has no field \"" + p.field + "\""};
+        const std::string& where = *p.where;
+        const std::string& field = *p.field;
+        const FieldInfo* f = info ? info->field(field) : nullptr;
+        if (!f) throw Fault{where + ": " + p.component->className() + " has no field \"" + field + "\""};
         scope_ = p.scope;
+        const auto at = [&] { return where + ": " + p.component->className() + "." + field; };
         try {
-            f->load(*p.component, p.value, *this);
+            f->load(*p.component, *p.value, *this);
         } catch (const LoadError& e) {
             const std::string msg = e.what();
-            throw Fault{at + (msg.rfind('[', 0) == 0 ? "" : ": ") + msg};
+            throw Fault{at() + (msg.rfind('[', 0) == 0 ? "" : ": ") + msg};
         } catch (const std::exception& e) {
-            throw Fault{at + ": " + e.what()};
+            throw Fault{at() + ": " + e.what()};
         }
     }
 
@@ -258,7 +263,14 @@ class Loader : public FieldContext {
     std::string label_;
     std::map<std::string, SceneObject*> ids_;
     std::map<std::string, json> prefabs_;
+    // One copy of each place named by the pending fields, at a fixed address.
+    const std::string& keep(const std::string& where) {
+        if (wheres_.empty() || wheres_.back() != where) wheres_.push_back(where);
+        return wheres_.back();
+    }
+
     std::vector<PendingField> pending_;
+    std::deque<std::string> wheres_;
     std::string scope_;
     std::vector<std::string> instancing_;
     int anonymous_ = 0;

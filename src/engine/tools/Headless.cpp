@@ -15,6 +15,7 @@
 #include "engine/tools/LevelStart.h"
 #include "engine/tools/Scenario.h"
 #include "engine/tools/ScenarioRunner.h"
+#include "engine/tools/SimBench.h"
 #include "engine/tools/StateDump.h"
 #include "engine/ui/Widgets.h"
 
@@ -23,6 +24,8 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kError = 2;
+// The busiest bus level: the most traffic and passengers at once.
+constexpr std::int64_t kBenchLevel = 19;
 
 const char* const kUsage =
     "usage: busgame --headless [options]\n"
@@ -35,6 +38,9 @@ const char* const kUsage =
     "                   printing its station stops and result (exit 1 unless it is completed);\n"
     "                   with --free-level N (1 to 12) [--vehicle K]: drive that free-drive level,\n"
     "                   printing its gates, coins and result\n"
+    "  --bench-sim      with [--level N] [--bus K]: time a launch, every scene load and bus level N\n"
+    "                   (19 unless given) driven by the autopilot, and print the figures; --frames N\n"
+    "                   stops the level after N frames\n"
     "  --help           print this text\n"
     "Exit status: 0 when every check passed, 1 when one failed, 2 on a usage, data or script error.\n";
 
@@ -69,6 +75,8 @@ bool parseOptions(const std::vector<std::string>& args, HeadlessOptions& o, std:
             if (!value(o.startScene)) return false;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--bench-sim") {
+            o.benchSim = true;
         } else if (a == "--level" || a == "--bus" || a == "--free-level" || a == "--vehicle") {
             std::string n;
             if (!value(n)) return false;
@@ -91,6 +99,18 @@ bool parseOptions(const std::vector<std::string>& args, HeadlessOptions& o, std:
             why = "unknown option \"" + a + "\"";
             return false;
         }
+    }
+    if (o.benchSim) {
+        if (o.autoplay || o.freeLevel != 0 || !o.scenarioFile.empty() || o.dump) {
+            why = "--bench-sim runs on its own: no --autoplay, --free-level, --scenario or --dump";
+            return false;
+        }
+        if (o.level == 0) o.level = kBenchLevel;
+        if (o.level > kBusLevels || o.bus > kBuses) {
+            why = "--bench-sim needs --level 1 to 20 and at most --bus 5";
+            return false;
+        }
+        return true;
     }
     if (o.autoplay && o.freeLevel != 0) {
         if (o.level != 0 || o.freeLevel > kFreeDriveLevels || o.vehicle > kVehicles) {
@@ -223,6 +243,7 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
         out << kUsage;
         return 0;
     }
+    if (options.benchSim) return runSimBench(options, out, err);
 
     // The whole script is checked before anything runs: a typo on the last line costs no run.
     Script script;

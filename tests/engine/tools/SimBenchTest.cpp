@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/tools/Headless.h"
+#include "engine/tools/SimBench.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome headless(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = tools::runHeadless(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+bool contains(const std::string& haystack, const std::string& needle) {
+    return haystack.find(needle) != std::string::npos;
+}
+
+// The number printed just before `marker`, or -1.
+double figureBefore(const std::string& text, const std::string& marker) {
+    const std::size_t at = text.find(marker);
+    if (at == std::string::npos) return -1.0;
+    std::size_t start = at;
+    while (start > 0 && (std::isdigit(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '.'))
+        --start;
+    return start == at ? -1.0 : std::atof(text.substr(start, at - start).c_str());
+}
+
+TEST(SimBench, PercentileIsTheNearestRank) {
+    std::vector<double> hundred;
+    for (int i = 100; i >= 1; --i) hundred.push_back(i);  // unsorted on purpose
+    struct Case {
+        std::vector<double> samples;
+        double fraction;
+        double want;
+    };
+    const Case cases[] = {
+        {{}, 0.5, 0.0},        {{7}, 0.5, 7.0},       {{7}, 0.99, 7.0},
+        {{3, 1, 2}, 0.5, 2.0}, {{3, 1, 2}, 0.0, 1.0}, {{3, 1, 2}, 1.0, 3.0},
+        {hundred, 0.5, 50.0},  {hundred, 0.99, 99.0}, {hundred, 1.0, 100.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tools::percentile(c.samples, c.fraction), c.want)
+            << c.samples.size() << " samples, fraction " << c.fraction;
+}
+
+TEST(SimBench, PeakResidentMemoryCountsWhatWasTouched) {
+    const std::int64_t before = tools::peakResidentBytes();
+    EXPECT_GT(before, 0);
+    constexpr std::size_t kBytes = std::size_t(96) << 20;
+    std::vector<char> block(kBytes, 1);  // every page written
+    EXPECT_GE(tools::peakResidentBytes(), static_cast<std::int64_t>(kBytes));
+    EXPECT_EQ(block[kBytes / 2], 1);
+}
+
+TEST(SimBench, RejectsWhatItCannotMeasure) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--headless", "--bench-sim", "--level", "21"}, "--bench-sim needs --level 1 to 20"},
+        {{"--headless", "--bench-sim", "--bus", "6"},
+         "--bench-sim needs --level 1 to 20 and at most --bus 5"},
+        {{"--headless", "--bench-sim", "--autoplay", "--level", "2"}, "--bench-sim runs on its own"},
+        {{"--headless", "--bench-sim", "--scenario", "x.scn"}, "--bench-sim runs on its own"},
+        {{"--headless", "--bench-sim", "--free-level", "1"}, "--bench-sim runs on its own"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = headless(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// A short run on the game's own assets: every figure is there and makes sense.
+TEST(SimBench, ShortRunPrintsEveryFigure) {
+    const Outcome r = headless({"--headless", "--bench-sim", "--level", "1", "--frames", "30"});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_TRUE(contains(r.out, "launch to the first frame of \"MainMenu_kestrow\": ")) << r.out;
+    for (const char* scene :
+         {"MainMenu_kestrow", "Garage", "LevelList", "First", "GamePlay_kestrow", "GamePlay_kestrowfree"})
+        EXPECT_TRUE(contains(r.out, std::string("  ") + scene + ": ")) << scene << "\n" << r.out;
+    EXPECT_TRUE(contains(r.out, "bus level 1, bus 0: still running after 30 frames (0.500 s of play)"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "the bus at (")) << r.out;
+    EXPECT_GT(figureBefore(r.out, " ms (assets"), 0.0) << r.out;
+    EXPECT_GT(figureBefore(r.out, "x (budget at least 1000x)"), 0.0) << r.out;
+    const double median = figureBefore(r.out, " us, p99");
+    const double worst = figureBefore(r.out, " us\n");
+    EXPECT_GT(median, 0.0) << r.out;
+    EXPECT_GE(worst, median) << r.out;
+    EXPECT_GT(figureBefore(r.out, " MB ("), 1.0) << r.out;
+}
+
+}  // namespace
