@@ -195,6 +195,7 @@ void World::setScene(std::unique_ptr<Scene> scene) {
         scene_.reset();
     }
     scene_ = std::move(scene);
+    ++scenesStarted_;
     scene_->goLive();
 }
 

@@ -90,6 +90,9 @@ class World {
     // Installs a scene built in code and brings it to life.
     void setScene(std::unique_ptr<Scene> scene);
     int loadedSceneIndex() const;
+    // Counts the scenes brought to life, so a tool can tell a reload from the
+    // scene it knew, even when the new one reuses the old one's address.
+    std::uint64_t scenesStarted() const { return scenesStarted_; }
 
     // Services and shared state.
     Preferences& prefs() const { return *services_.prefs; }
@@ -133,6 +136,7 @@ class World {
     Input input_;
     std::unique_ptr<PhysicsSystem> physics_;
     std::unique_ptr<Scene> scene_;
+    std::uint64_t scenesStarted_ = 0;
     std::optional<LoadRequest> pendingLoad_;
     std::vector<Component*> pendingStarts_;
 

@@ -133,14 +133,28 @@ void Autopilot::release() {
     in.handbrake = false;
 }
 
+const Autopilot::Candidates& Autopilot::candidates() {
+    if (candidates_.scene == world_.scenesStarted()) return candidates_;
+    candidates_ = {};
+    candidates_.scene = world_.scenesStarted();
+    for (const auto& o : world_.scene().objects()) {
+        if (o->name() == "Route" && o->getComponent<engine::Path>()) candidates_.routes.push_back(o.get());
+        if (o->tag() == "Traffic") candidates_.traffic.push_back(o.get());
+        const auto* box = o->getComponent<engine::BoxCollider>();
+        if (box && box->isTrigger && !box->attachedBody() && o->tag() != "Untagged" && o->tag() != "Player")
+            candidates_.zones.push_back(o.get());
+    }
+    return candidates_;
+}
+
 bool Autopilot::findRoute() {
     if (!world_.hasScene()) return false;
     engine::Scene& scene = world_.scene();
     engine::SceneObject* player = scene.findWithTag("Player");
     engine::SceneObject* route = nullptr;
-    for (const auto& o : scene.objects()) {
-        if (o->name() == "Route" && o->activeInHierarchy() && o->getComponent<engine::Path>()) {
-            route = o.get();
+    for (engine::SceneObject* o : candidates().routes) {
+        if (o->activeInHierarchy()) {
+            route = o;
             break;
         }
     }
@@ -218,8 +232,8 @@ float Autopilot::trafficAhead(float reach) const {
     const auto note = [&](float gap) {
         if (gap >= 0.0f && (nearest < 0.0f || gap < nearest)) nearest = gap;
     };
-    for (const auto& o : world_.scene().objects()) {
-        if (o->tag() != "Traffic" || !o->activeInHierarchy()) continue;
+    for (engine::SceneObject* o : candidates_.traffic) {
+        if (!o->activeInHierarchy()) continue;
         if (glm::length(flat(o->position()) - here) > reach + front + 30.0f) continue;
         const auto* carBody = o->getComponent<engine::Rigidbody>();
         const engine::BoxCollider* car = solidBox(*o);
@@ -292,10 +306,10 @@ void Autopilot::drive() {
 
     // The stops still ahead: tagged static trigger volumes on the line.
     stops_.clear();
-    for (const auto& o : world_.scene().objects()) {
-        if (o->tag() == "Untagged" || o->tag() == "Player" || !o->activeInHierarchy()) continue;
+    for (engine::SceneObject* o : candidates_.zones) {
+        if (!o->activeInHierarchy()) continue;
         auto* box = o->getComponent<engine::BoxCollider>();
-        if (!box || !box->isTrigger || !box->enabled() || box->attachedBody()) continue;
+        if (!box->enabled()) continue;
         const engine::Vec3 c = flat(o->position());
         if (glm::length(c - flat(pos)) > kSlowBefore + 20.0f) continue;
         for (std::size_t i = 0; i + 1 < line_.size(); ++i) {

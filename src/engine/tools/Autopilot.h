@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,15 @@ class Autopilot {
     float stationKmh = 12.0f;
 
   private:
+    // The objects the autopilot looks at each frame, picked out once per scene:
+    // a frame then visits these few instead of every object by name and tag.
+    struct Candidates {
+        std::uint64_t scene = 0;                    // World::scenesStarted() when picked; 0 before
+        std::vector<engine::SceneObject*> routes;   // "Route" objects with a path
+        std::vector<engine::SceneObject*> traffic;  // tagged "Traffic"
+        std::vector<engine::SceneObject*> zones;    // tagged static trigger volumes
+    };
+    const Candidates& candidates();
     bool findRoute();
     float desiredSpeed(float arc) const;
     float trafficAhead(float reach) const;
@@ -55,6 +65,7 @@ class Autopilot {
     std::vector<float> stops_;  // arcs of the stops still ahead
     float progress_ = 0.0f;
     float trafficGap_ = -1.0f;
+    Candidates candidates_;
 };
 
 }  // namespace tools
