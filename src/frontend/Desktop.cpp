@@ -44,11 +44,16 @@
 namespace frontend {
 namespace {
 
-int noDisplay(const std::string& why) {
+// `program` as it was started, so the commands can be pasted as they stand.
+int noDisplay(const std::string& why, const std::string& program) {
+    const char* p = program.c_str();
     std::fprintf(stderr,
                  "busgame: cannot open a window: %s.\n"
-                 "Without a display the game runs headless: busgame --headless --help\n",
-                 why.c_str());
+                 "Without a display, the autopilot plays a level headless:\n"
+                 "  %s --headless --autoplay --level 1        (bus levels 1 to 20)\n"
+                 "  %s --headless --autoplay --free-level 1   (free-drive levels 1 to 12)\n"
+                 "Every headless option: %s --headless --help\n",
+                 why.c_str(), p, p, p);
     return 1;
 }
 
@@ -172,7 +177,7 @@ bool DesktopGame::openWindow() {
     if (settings_.fullscreen && !options_.scripted()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Bus Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
-        noDisplay(std::string("no window (") + SDL_GetError() + ")");
+        noDisplay(std::string("no window (") + SDL_GetError() + ")", options_.program);
         return false;
     }
     context_ = SDL_GL_CreateContext(window_);
@@ -611,8 +616,8 @@ int DesktopGame::run() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        return noDisplay(std::string("no video device (") + SDL_GetError() + ")");
-    if (!realDisplay()) return noDisplay("no display found");
+        return noDisplay(std::string("no video device (") + SDL_GetError() + ")", options_.program);
+    if (!realDisplay()) return noDisplay("no display found", options_.program);
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "busgame: no game controller support: %s\n", SDL_GetError());
     if (!openWindow()) return 1;
@@ -680,6 +685,7 @@ int DesktopGame::run() {
 
 int runDesktop(int argc, char** argv) {
     Options options;
+    if (argc > 0 && argv[0] && *argv[0]) options.program = argv[0];
     std::string error;
     if (!parseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
         std::fprintf(stderr, "busgame: %s\n%s", error.c_str(), usage());

@@ -8,6 +8,7 @@
 namespace frontend {
 
 struct Options {
+    std::string program = "busgame";       // how the game was started, for the commands it suggests
     std::optional<std::string> sceneFile;  // --scene-file PATH: open this scene instead of build index 0
     std::optional<std::string> scene;      // --scene NAME: a scene of the build by name, alias or index
     std::optional<int> level;              // --level N: bus level N as its menu button starts it
