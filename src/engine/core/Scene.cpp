@@ -14,6 +14,7 @@ Scene::~Scene() = default;
 
 SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    forgetTags();
     SceneObject& o = *objects_.back();
     if (parent) {
         o.parent_ = parent;
@@ -31,8 +32,12 @@ std::vector<SceneObject*> Scene::roots() const {
 }
 
 SceneObject* Scene::findWithTag(std::string_view tag) const {
-    for (auto& o : objects_)
-        if (o->activeInHierarchy() && o->tag() == tag) return o.get();
+    if (byTag_.empty())
+        for (auto& o : objects_) byTag_[o->tag()].push_back(o.get());
+    const auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return nullptr;
+    for (SceneObject* o : it->second)
+        if (o->activeInHierarchy()) return o;
     return nullptr;
 }
 

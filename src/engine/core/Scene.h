@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -50,12 +51,16 @@ class Scene {
   private:
     friend class SceneObject;
     void registerComponent(Component& c);
+    // Behaviours look objects up by tag every frame; the index spares them a
+    // walk over every object. Built on first use, dropped on any new object or tag.
+    void forgetTags() { byTag_.clear(); }
 
     World* world_;
     std::string name_;
     int buildIndex_;
     bool live_ = false;
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    mutable std::unordered_map<std::string, std::vector<SceneObject*>> byTag_;  // scene order
     std::vector<Component*> updaters_[3];
     std::vector<Component*> lateUpdaters_;
 };

@@ -20,6 +20,11 @@ World& SceneObject::world() const {
     return scene_->world();
 }
 
+void SceneObject::setTag(std::string tag) {
+    tag_ = std::move(tag);
+    scene_->forgetTags();
+}
+
 SceneObject* SceneObject::child(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
     return children_[static_cast<std::size_t>(index)];

@@ -187,3 +187,29 @@ TEST(Transform, WorldAndLocalThroughParentsAndTurns) {
     EXPECT_NEAR(cam.position().y, 2.0f, 1e-5f);
     EXPECT_NEAR(cam.eulerAngles().y, 90.0f, 1e-3f);
 }
+
+// The first active object with a tag, in scene order, through every change that
+// can move the answer: activation, a new tag, a new object.
+TEST(FindWithTag, FollowsActivationRetaggingAndNewObjects) {
+    testing_support::TestWorld tw;
+    engine::SceneObject& a = tw.make("A");
+    engine::SceneObject& b = tw.make("B");
+    a.setTag("Player");
+    b.setTag("Player");
+    a.setActive(false);
+    tw.start();
+    engine::Scene& scene = tw.world().scene();
+    EXPECT_EQ(scene.findWithTag("Player"), &b);
+    a.setActive(true);
+    EXPECT_EQ(scene.findWithTag("Player"), &a);
+    a.setTag("Traffic");
+    EXPECT_EQ(scene.findWithTag("Player"), &b);
+    EXPECT_EQ(scene.findWithTag("Traffic"), &a);
+    engine::SceneObject& c = scene.createObject("C");
+    c.setTag("Player");
+    b.setActive(false);
+    EXPECT_EQ(scene.findWithTag("Player"), &c);
+    c.setActive(false);
+    EXPECT_EQ(scene.findWithTag("Player"), nullptr);
+    EXPECT_EQ(scene.findWithTag("Nobody"), nullptr);
+}
