@@ -112,4 +112,30 @@ float Font::lineWidth(std::string_view utf8, float pixels) const {
     return w * pixels / kBakedPixels;
 }
 
+std::vector<std::string_view> Font::wrap(std::string_view utf8, float width, float pixels) const {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = utf8.find('\n', start);
+        std::string_view rest =
+            utf8.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        // Greedy: take words while the line still fits.
+        while (lineWidth(rest, pixels) > width) {
+            std::size_t cut = std::string_view::npos;
+            for (std::size_t space = rest.find(' '); space != std::string_view::npos;
+                 space = rest.find(' ', space + 1)) {
+                if (lineWidth(rest.substr(0, space), pixels) > width) break;
+                cut = space;
+            }
+            if (cut == std::string_view::npos) cut = rest.find(' ');  // one long word
+            if (cut == std::string_view::npos) break;
+            lines.push_back(rest.substr(0, cut));
+            rest = rest.substr(cut + 1);
+        }
+        lines.push_back(rest);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace frontend

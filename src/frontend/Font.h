@@ -28,6 +28,10 @@ class Font {
     // Glyph quads of one line with its pen starting at (x, baseline), at `pixels` size.
     std::vector<Quad> layoutLine(std::string_view utf8, float x, float baseline, float pixels) const;
     float lineWidth(std::string_view utf8, float pixels) const;
+    // The lines of `utf8` at `pixels` size within `width`: its own line breaks,
+    // then breaks at spaces where a line would run wider. A word wider than
+    // `width` keeps a line to itself.
+    std::vector<std::string_view> wrap(std::string_view utf8, float width, float pixels) const;
     // The distance from the top of a line to its baseline, and a line's height.
     float ascent(float pixels) const { return ascent_ * pixels / kBakedPixels; }
     float lineHeight(float pixels) const { return lineHeight_ * pixels / kBakedPixels; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "frontend/Font.h"
 #include "frontend/Meshes.h"
 #include "frontend/PictureStats.h"
@@ -116,4 +118,25 @@ TEST(PictureCheck, ColoursAreReadInHex) {
     EXPECT_EQ(c.g, 255);
     for (const char* bad : {"", "#12345", "#1234567", "#GG0000", "red"})
         EXPECT_FALSE(frontend::parseRgb(bad, c)) << bad;
+}
+
+// Texts wrap within their box as the canvas lays them out: at spaces, keeping
+// their own line breaks, a word too long for the box on a line of its own.
+TEST(Font, WrapsTextAtSpacesWithinItsWidth) {
+    frontend::Font font;
+    ASSERT_TRUE(font.bake());
+    using Lines = std::vector<std::string_view>;
+    const float px = 26;
+    // Room for two of these words, not three.
+    const float two = std::max(font.lineWidth("Stop here", px), font.lineWidth("now please", px)) + 1;
+    ASSERT_GT(font.lineWidth("Stop here now", px), two);
+    EXPECT_EQ(font.wrap("Stop here now please", two, px), (Lines{"Stop here", "now please"}));
+    EXPECT_EQ(font.wrap("Stop here", two, px), (Lines{"Stop here"}));
+    EXPECT_EQ(font.wrap("a\nb c", 1000, px), (Lines{"a", "b c"}));
+    EXPECT_EQ(font.wrap("Unbreakablewordhere ok", font.lineWidth("Unbreak", px), px),
+              (Lines{"Unbreakablewordhere", "ok"}));
+    EXPECT_EQ(font.wrap("", 100, px), (Lines{""}));
+    for (std::string_view line :
+         font.wrap("We use your data to show advertisements. Please read and accept.", 300, px))
+        EXPECT_LE(font.lineWidth(line, px), 300.0f) << line;
 }

@@ -81,14 +81,7 @@ void UiRenderer::textLeft(std::string_view utf8, float x, float top, float pixel
 
 void UiRenderer::text(std::string_view utf8, const Rect& box, float pixels, const engine::Color& c) {
     if (utf8.empty() || c.a <= 0.0f || pixels <= 0.5f) return;
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = utf8.find('\n', start);
-        lines.push_back(
-            utf8.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
+    const std::vector<std::string_view> lines = font_.wrap(utf8, box.w, pixels);
     const float lineHeight = font_.lineHeight(pixels);
     float top = box.centerY() - lineHeight * static_cast<float>(lines.size()) * 0.5f;
     for (std::string_view line : lines) {
