@@ -7,6 +7,7 @@
 
 #include "engine/tools/Headless.h"
 #include "flow/Timer.h"
+#include "support/HeadlessRun.h"
 
 namespace {
 
@@ -14,17 +15,8 @@ namespace fs = std::filesystem;
 
 const std::string kFixture = BUSGAME_SCENARIO_FIXTURE;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome headless(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = tools::runHeadless(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using Outcome = testing_support::HeadlessOutcome;
+using testing_support::headless;
 
 // A scenario file in the test's own temporary folder.
 std::string scenarioFile(const std::string& name, const std::string& text) {

@@ -7,20 +7,12 @@
 
 #include "engine/tools/Headless.h"
 #include "engine/tools/SimBench.h"
+#include "support/HeadlessRun.h"
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome headless(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = tools::runHeadless(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using Outcome = testing_support::HeadlessOutcome;
+using testing_support::headless;
 
 bool contains(const std::string& haystack, const std::string& needle) {
     return haystack.find(needle) != std::string::npos;

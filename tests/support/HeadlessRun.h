@@ -1,0 +1,24 @@
+#pragma once
+
+// Runs the headless tool in-process and keeps what it printed.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/tools/Headless.h"
+
+namespace testing_support {
+
+struct HeadlessOutcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+inline HeadlessOutcome headless(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = tools::runHeadless(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+}  // namespace testing_support
