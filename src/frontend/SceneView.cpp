@@ -68,7 +68,7 @@ glm::mat4 meshModel(const engine::MeshRenderer& m) {
 }
 
 void appendPieces(const engine::MeshRenderer& m, const glm::vec4& color,
-                  std::array<std::vector<MeshInstance>, kShapeCount>& into) {
+                  std::array<std::vector<MeshInstance>, kMeshKinds>& into) {
     const auto shape = static_cast<std::size_t>(m.shape);
     if (m.shape != engine::Shape::Capsule) {
         if (shape < into.size()) into[shape].push_back({meshModel(m), color});
@@ -86,6 +86,24 @@ void appendPieces(const engine::MeshRenderer& m, const glm::vec4& color,
     for (float end : {-0.5f, 0.5f})
         into[static_cast<std::size_t>(engine::Shape::Sphere)].push_back(
             {glm::scale(glm::translate(base, {0.0f, end * body, 0.0f}), {s.x, cap, s.z}), color});
+}
+
+void useCoarseMeshes(std::array<std::vector<MeshInstance>, kMeshKinds>& meshes, const glm::vec3& eye) {
+    const auto split = [&](std::size_t fine, std::size_t coarse) {
+        std::vector<MeshInstance>& from = meshes[fine];
+        const auto small = [&](const MeshInstance& m) {
+            const float radius =
+                0.5f * std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])),
+                                 glm::length(glm::vec3(m.model[2]))});
+            return radius < kCoarseBelow * glm::length(glm::vec3(m.model[3]) - eye);
+        };
+        const auto keep =
+            std::stable_partition(from.begin(), from.end(), [&](const MeshInstance& m) { return !small(m); });
+        meshes[coarse].insert(meshes[coarse].end(), keep, from.end());
+        from.erase(keep, from.end());
+    };
+    split(static_cast<std::size_t>(engine::Shape::Cylinder), kCoarseCylinder);
+    split(static_cast<std::size_t>(engine::Shape::Sphere), kCoarseSphere);
 }
 
 namespace {
@@ -179,6 +197,8 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect) {
             }
         }
     }
+    useCoarseMeshes(f.meshes, f.eye);
+    useCoarseMeshes(f.transparent, f.eye);
     // Near ones first: what they cover is never shaded.
     for (auto& list : f.meshes)
         std::sort(list.begin(), list.end(), [&](const MeshInstance& a, const MeshInstance& b) {

@@ -4,6 +4,7 @@
 // camera, the meshes inside its view grouped by shape (one instanced draw
 // each), the blob shadows under moving things and the flat sprite markers.
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -17,8 +18,13 @@ class Scene;
 
 namespace frontend {
 
-// Box, cylinder, sphere and plane; a capsule is drawn as a cylinder and two spheres.
-inline constexpr int kShapeCount = 4;
+// The meshes a frame is drawn from: box, cylinder, sphere and plane (indexed as
+// engine::Shape; a capsule is drawn as a cylinder and two spheres), then coarser
+// cylinders and spheres for those that are small on screen.
+inline constexpr int kMeshKinds = 6;
+inline constexpr std::size_t kCoarseCylinder = 4, kCoarseSphere = 5;
+// Below this size on screen (radius over distance) a round mesh is drawn coarse.
+inline constexpr float kCoarseBelow = 0.04f;
 
 // The highest-depth camera that is enabled on an active object; the first in
 // scene order among equals. nullptr when there is none.
@@ -56,8 +62,8 @@ struct SceneFrame {
     float farPlane = 1000.0f;
     glm::vec4 skyColor{0.35f, 0.55f, 0.85f, 1.0f};
     glm::vec4 horizonColor{0.8f, 0.85f, 0.9f, 1.0f};
-    std::array<std::vector<MeshInstance>, kShapeCount> meshes;
-    std::array<std::vector<MeshInstance>, kShapeCount> transparent;  // alpha below 1, drawn after the rest
+    std::array<std::vector<MeshInstance>, kMeshKinds> meshes;
+    std::array<std::vector<MeshInstance>, kMeshKinds> transparent;  // alpha below 1, drawn after the rest
     std::vector<Blob> blobs;
     std::vector<MeshInstance> sprites;   // unit squares in x and z
     std::vector<StationMarker> markers;  // additive, over everything else
@@ -69,7 +75,10 @@ struct SceneFrame {
 glm::mat4 meshModel(const engine::MeshRenderer& m);
 // The pieces a mesh is drawn with: one, or three for a capsule.
 void appendPieces(const engine::MeshRenderer& m, const glm::vec4& color,
-                  std::array<std::vector<MeshInstance>, kShapeCount>& into);
+                  std::array<std::vector<MeshInstance>, kMeshKinds>& into);
+
+// Moves the cylinders and spheres that look small from `eye` to their coarse meshes.
+void useCoarseMeshes(std::array<std::vector<MeshInstance>, kMeshKinds>& meshes, const glm::vec3& eye);
 
 SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect);
 

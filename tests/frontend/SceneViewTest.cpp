@@ -15,8 +15,12 @@ using engine::MeshRenderer;
 using engine::Shape;
 
 namespace {
+// Round shapes count with their coarse meshes.
 int count(const frontend::SceneFrame& f, Shape s) {
-    return static_cast<int>(f.meshes[static_cast<std::size_t>(s)].size());
+    std::size_t n = f.meshes[static_cast<std::size_t>(s)].size();
+    if (s == Shape::Cylinder) n += f.meshes[frontend::kCoarseCylinder].size();
+    if (s == Shape::Sphere) n += f.meshes[frontend::kCoarseSphere].size();
+    return static_cast<int>(n);
 }
 }  // namespace
 
@@ -113,7 +117,7 @@ TEST(SceneFrame, CapsuleEndsSitAtItsTopAndBottom) {
     m.size = {0.6f, 1.8f, 0.6f};
     m.center = {0, 0.9f, 0};
     tw.start();
-    std::array<std::vector<frontend::MeshInstance>, frontend::kShapeCount> pieces;
+    std::array<std::vector<frontend::MeshInstance>, frontend::kMeshKinds> pieces;
     frontend::appendPieces(m, glm::vec4(1), pieces);
     const auto& caps = pieces[static_cast<std::size_t>(Shape::Sphere)];
     ASSERT_EQ(caps.size(), 2u);
@@ -189,4 +193,29 @@ TEST(FixtureScene, LoadsAndShowsTheDrivingCamerasView) {
     EXPECT_EQ(f.sprites.size(), 1u);
     EXPECT_GT(f.culled, 0);  // the houses behind the camera
     EXPECT_GT(count(f, Shape::Box), 20);
+}
+
+// Round meshes small on screen take the coarse mesh, near ones keep the fine
+// one; boxes never change, and nothing is lost or doubled on the way.
+TEST(CoarseMeshes, RoundMeshesSmallOnScreenAreDrawnCoarse) {
+    using frontend::MeshInstance;
+    std::array<std::vector<MeshInstance>, frontend::kMeshKinds> meshes;
+    const auto at = [](float z, float size) {
+        return MeshInstance{glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, z}), glm::vec3(size)),
+                            glm::vec4(1)};
+    };
+    const auto sphere = static_cast<std::size_t>(Shape::Sphere),
+               cylinder = static_cast<std::size_t>(Shape::Cylinder);
+    meshes[sphere] = {at(5, 1), at(200, 1), at(200, 50)};  // near; far and small; far but a hill
+    meshes[cylinder] = {at(100, 0.5f)};
+    meshes[static_cast<std::size_t>(Shape::Box)] = {at(500, 0.1f)};
+    frontend::useCoarseMeshes(meshes, glm::vec3(0));
+    ASSERT_EQ(meshes[sphere].size(), 2u);
+    EXPECT_EQ(meshes[sphere][0].model[3].z, 5.0f);
+    EXPECT_EQ(meshes[sphere][1].model[3].z, 200.0f);
+    ASSERT_EQ(meshes[frontend::kCoarseSphere].size(), 1u);
+    EXPECT_FLOAT_EQ(glm::length(glm::vec3(meshes[frontend::kCoarseSphere][0].model[0])), 1.0f);
+    EXPECT_TRUE(meshes[cylinder].empty());
+    EXPECT_EQ(meshes[frontend::kCoarseCylinder].size(), 1u);
+    EXPECT_EQ(meshes[static_cast<std::size_t>(Shape::Box)].size(), 1u);
 }

@@ -72,8 +72,9 @@ bool Renderer::init(Api api, std::string& error) {
     skyHorizon_ = glGetUniformLocation(skyProgram_, "u_horizonColor");
     blobViewProjection_ = glGetUniformLocation(blobProgram_, "u_viewProjection");
 
-    const MeshData data[kShapeCount] = {makeBox(), makeCylinder(), makeSphere(), makePlane()};
-    for (int i = 0; i < kShapeCount; ++i) {
+    const MeshData data[kMeshKinds] = {makeBox(),   makeCylinder(),   makeSphere(),
+                                       makePlane(), makeCylinder(12), makeSphere(6, 12)};
+    for (int i = 0; i < kMeshKinds; ++i) {
         Mesh& m = meshes_[static_cast<std::size_t>(i)];
         const MeshData& d = data[i];
         glGenVertexArrays(1, &m.vao);
@@ -247,7 +248,7 @@ void Renderer::draw(const SceneFrame& f, int pixelWidth, int pixelHeight) {
     // Fog 1 - exp(-(distance * density)^2), in the base-2 form the shader takes.
     const float density = 1.6f / std::max(f.farPlane, 1.0f);
     glUniform1f(meshFogFalloff_, density * density * std::numbers::log2e_v<float>);
-    for (int i = 0; i < kShapeCount; ++i) {
+    for (int i = 0; i < kMeshKinds; ++i) {
         if (static_cast<engine::Shape>(i) == engine::Shape::Plane) glDisable(GL_CULL_FACE);
         drawInstances(meshes_[static_cast<std::size_t>(i)], f.meshes[static_cast<std::size_t>(i)]);
         glEnable(GL_CULL_FACE);
@@ -286,7 +287,7 @@ void Renderer::draw(const SceneFrame& f, int pixelWidth, int pixelHeight) {
     drawInstances(meshes_[static_cast<std::size_t>(engine::Shape::Plane)], f.sprites);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
-    for (int i = 0; i < kShapeCount; ++i)
+    for (int i = 0; i < kMeshKinds; ++i)
         drawInstances(meshes_[static_cast<std::size_t>(i)], f.transparent[static_cast<std::size_t>(i)]);
     drawMarkers(f, viewProjection);
 

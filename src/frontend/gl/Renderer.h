@@ -34,7 +34,7 @@ class Renderer {
     bool initMarkers(Api api, std::string& error);
     void drawMarkers(const SceneFrame& f, const glm::mat4& viewProjection);
 
-    std::array<Mesh, kShapeCount> meshes_{};
+    std::array<Mesh, kMeshKinds> meshes_{};
     GLuint meshProgram_ = 0, skyProgram_ = 0, blobProgram_ = 0;
     GLuint skyVao_ = 0, blobVao_ = 0, blobCorners_ = 0, blobInstances_ = 0;
     GLint meshViewProjection_ = -1, meshEye_ = -1, meshSun_ = -1, meshSunColor_ = -1, meshSky_ = -1,
