@@ -23,11 +23,11 @@
 #include "engine/services/OfflineAdService.h"
 #include "engine/tools/Autopilot.h"
 #include "engine/tools/LevelStart.h"
+#include "engine/tools/Percentile.h"
 #include "engine/ui/Widgets.h"
 #include "frontend/AdOverlay.h"
 #include "frontend/Bindings.h"
 #include "frontend/Canvas.h"
-#include "frontend/FrameStats.h"
 #include "frontend/Hud.h"
 #include "frontend/MixerSound.h"
 #include "frontend/Options.h"
@@ -596,7 +596,7 @@ int DesktopGame::benchmark() {
     }
     const double cpuPerFrame =
         ms.empty() ? 0.0 : (processCpuMs() - cpuStart) / static_cast<double>(ms.size());
-    const double median = percentile(ms, 0.5), p99 = percentile(ms, 0.99);
+    const double median = tools::percentile(ms, 0.5), p99 = tools::percentile(ms, 0.99);
     std::printf(
         "bench-render: %zu frames at %dx%d on %s (%s): median %.2f ms (%.0f fps), 99th percentile %.2f ms, "
         "cpu %.2f ms per frame (all threads)",

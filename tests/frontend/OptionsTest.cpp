@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "frontend/FrameStats.h"
 #include "frontend/Options.h"
 
 TEST(Options, ScriptOptionsAreRead) {
@@ -89,15 +88,4 @@ TEST(Options, BadArgumentsAreRefusedWithTheReason) {
         EXPECT_FALSE(frontend::parseOptions(c.args, o, error)) << c.args[0];
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
-}
-
-TEST(FrameStats, PercentilesByNearestRank) {
-    std::vector<double> ms;
-    for (int i = 100; i >= 1; --i) ms.push_back(i);
-    EXPECT_EQ(frontend::percentile(ms, 0.5), 50.0);
-    EXPECT_EQ(frontend::percentile(ms, 0.99), 99.0);
-    EXPECT_EQ(frontend::percentile(ms, 1.0), 100.0);
-    EXPECT_EQ(frontend::percentile({7.0}, 0.99), 7.0);
-    EXPECT_EQ(frontend::percentile({}, 0.5), 0.0);
-    EXPECT_EQ(frontend::percentile({3, 1, 2}, 0.5), 2.0);
 }

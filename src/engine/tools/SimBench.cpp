@@ -20,6 +20,7 @@
 #include "engine/tools/Autopilot.h"
 #include "engine/tools/HeadlessServices.h"
 #include "engine/tools/LevelStart.h"
+#include "engine/tools/Percentile.h"
 
 namespace tools {
 namespace {
@@ -69,14 +70,6 @@ struct SceneLoads {
 };
 
 }  // namespace
-
-double percentile(std::vector<double> samples, double fraction) {
-    if (samples.empty()) return 0.0;
-    std::sort(samples.begin(), samples.end());
-    const auto n = static_cast<double>(samples.size());
-    const auto rank = static_cast<std::size_t>(std::clamp(std::ceil(fraction * n), 1.0, n));
-    return samples[rank - 1];
-}
 
 std::int64_t peakResidentBytes() {
     rusage usage{};

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
-#include <vector>
 
 namespace tools {
 
@@ -16,9 +15,6 @@ struct HeadlessOptions;
 // neither reads nor changes the player's saves.
 // Exit status: 0 measured, 1 the level was not completed, 2 a data error.
 int runSimBench(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
-
-// The sample below which `fraction` of the samples lie (nearest rank); 0 for none.
-double percentile(std::vector<double> samples, double fraction);
 
 // The most memory this process has held resident so far, in bytes.
 std::int64_t peakResidentBytes();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/tools/Headless.h"
+#include "engine/tools/Percentile.h"
 #include "engine/tools/SimBench.h"
 #include "support/HeadlessRun.h"
 
