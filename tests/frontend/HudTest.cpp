@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TriggerVolume.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -19,14 +20,7 @@ namespace {
 
 engine::SceneObject& volume(testing_support::TestWorld& tw, const std::string& name, const std::string& tag,
                             glm::vec3 at) {
-    engine::SceneObject& o = tw.make(name);
-    o.setTag(tag);
-    o.setPosition(at);
-    auto& c = tw.add<BoxCollider>(o);
-    c.size = {6, 3, 12};
-    c.center = {0, 1.5f, 0};
-    c.isTrigger = true;
-    return o;
+    return frontend_testing::triggerVolume(tw, name, tag, at);
 }
 
 engine::SceneObject& vehicle(testing_support::TestWorld& tw, glm::vec3 at, float yaw = 0.0f) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "TriggerVolume.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -17,14 +18,7 @@ namespace {
 
 engine::SceneObject& zone(testing_support::TestWorld& tw, const std::string& tag, glm::vec3 at,
                           bool trigger = true) {
-    engine::SceneObject& o = tw.make("Zone " + tag);
-    o.setTag(tag);
-    o.setPosition(at);
-    auto& c = tw.add<BoxCollider>(o);
-    c.size = {6, 3, 12};
-    c.center = {0, 1.5f, 0};
-    c.isTrigger = trigger;
-    return o;
+    return frontend_testing::triggerVolume(tw, "Zone " + tag, tag, at, trigger);
 }
 
 void expectNear(const glm::vec3& a, const glm::vec3& b, const char* what) {
