@@ -41,6 +41,7 @@ const char* const kUsage =
     "  --bench-sim      with [--level N] [--bus K]: time a launch, every scene load and bus level N\n"
     "                   (19 unless given) driven by the autopilot, and print the figures; --frames N\n"
     "                   stops the level after N frames\n"
+    "  --hash-file FILE with --autoplay: write a digest of the game state after every frame to FILE\n"
     "  --help           print this text\n"
     "Exit status: 0 when every check passed, 1 when one failed, 2 on a usage, data or script error.\n";
 
@@ -71,6 +72,8 @@ bool parseOptions(const std::vector<std::string>& args, HeadlessOptions& o, std:
             if (!value(o.scenarioFile)) return false;
         } else if (a == "--assets") {
             if (!value(o.assetDir)) return false;
+        } else if (a == "--hash-file") {
+            if (!value(o.hashFile)) return false;
         } else if (a == "--scene") {
             if (!value(o.startScene)) return false;
         } else if (a == "--autoplay") {
@@ -142,6 +145,21 @@ bool openStartScene(engine::World& world, const std::string& scene) {
     return world.loadNow(scene);
 }
 
+// Writes the state digest of every frame, one line each, when asked to.
+class FrameHashes {
+  public:
+    explicit FrameHashes(const std::string& file) {
+        if (!file.empty()) out_.open(file, std::ios::binary | std::ios::trunc);
+    }
+    void after(engine::World& world) {
+        if (out_.is_open())
+            out_ << world.frameCount() << " " << std::hex << stateHash(world) << std::dec << "\n";
+    }
+
+  private:
+    std::ofstream out_;
+};
+
 int staticInt(const char* name) {
     const engine::StaticInfo* s = engine::Registry::instance().findStatic(name);
     return s ? s->get().get<int>() : 0;
@@ -155,12 +173,14 @@ int autoplay(engine::World& world, const HeadlessOptions& o, std::ostream& out) 
         return kError;
     }
     Autopilot pilot(world);
+    FrameHashes hashes(o.hashFile);
     bool held = false, timeUp = false;
     const double frame = ScenarioRunner::kDefaultFrame;
     const std::int64_t frames = static_cast<std::int64_t>(900.0 / frame);
     for (std::int64_t i = 0; i < frames; ++i) {
         pilot.drive();
         world.frame(frame);
+        hashes.after(world);
         const bool now = pilot.waiting();
         if (now != held)
             out << world.time() << " s: " << (now ? "stopped at a station" : "drives on") << "\n";
@@ -200,6 +220,7 @@ int autoplayFree(engine::World& world, const HeadlessOptions& o, std::ostream& o
     }
     const std::string root = "Levels/Level " + std::to_string(o.freeLevel);
     Autopilot pilot(world);
+    FrameHashes hashes(o.hashFile);
     std::string gates = textAt(world, "HUD/Gates/Passed");
     int coins = world.prefs().getInt("TotalCoins");
     const double frame = ScenarioRunner::kDefaultFrame;
@@ -207,6 +228,7 @@ int autoplayFree(engine::World& world, const HeadlessOptions& o, std::ostream& o
     for (std::int64_t i = 0; i < frames; ++i) {
         pilot.drive();
         world.frame(frame);
+        hashes.after(world);
         const std::string g = textAt(world, "HUD/Gates/Passed");
         if (g != gates) out << world.time() << " s: gates passed " << g << "\n";
         gates = g;

@@ -99,4 +99,60 @@ json dumpState(engine::World& world) {
     return out;
 }
 
+namespace {
+
+// FNV-1a over the bytes of the state, in scene order.
+class Digest {
+  public:
+    void bytes(const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void value(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    void text(const std::string& s) {
+        value(s.size());
+        bytes(s.data(), s.size());
+    }
+    std::uint64_t result() const { return h_; }
+
+  private:
+    std::uint64_t h_ = 14695981039346656037ull;
+};
+
+}  // namespace
+
+std::uint64_t stateHash(engine::World& world) {
+    Digest d;
+    d.value(world.timeNs());
+    d.value(world.frameCount());
+    d.value(world.timeScale());
+    d.value(world.listenerVolume());
+    d.value(world.listenerPaused());
+    if (world.hasScene()) {
+        d.text(world.scene().name());
+        for (const auto& o : world.scene().objects()) {
+            d.value(o->activeSelf());
+            const engine::Vec3 p = o->localPosition(), s = o->localScale();
+            const engine::Quat q = o->localRotation();
+            const float pose[] = {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z};
+            d.bytes(pose, sizeof pose);
+            for (const auto& c : o->components()) {
+                d.value(c->enabled());
+                if (const engine::ClassInfo* info = c->classInfo())
+                    for (const engine::FieldInfo& f : info->fields) d.text(f.dump(*c).dump());
+            }
+        }
+    }
+    for (const auto& [name, m] : world.assets().materials()) {
+        d.text(name);
+        d.value(m->color);
+    }
+    for (const auto& c : engine::Registry::instance().classes())
+        for (const engine::StaticInfo& st : c->statics) d.text(st.get().dump());
+    return d.result();
+}
+
 }  // namespace tools

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -15,5 +17,9 @@ namespace tools {
 // field of every class.
 nlohmann::ordered_json dumpState(engine::World& world);
 nlohmann::ordered_json dumpObject(const engine::SceneObject& object);
+
+// A digest of the same state, cheap enough to take every frame: two runs whose
+// digests agree frame by frame went through the same states.
+std::uint64_t stateHash(engine::World& world);
 
 }  // namespace tools
