@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/tools/LevelStart.h"
+#include "tools/LevelStart.h"
 
 namespace frontend {
 namespace {

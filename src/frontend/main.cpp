@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "engine/tools/Headless.h"
+#include "tools/Headless.h"
 #include "frontend/Desktop.h"
 
 int main(int argc, char** argv) {

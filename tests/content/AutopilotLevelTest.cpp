@@ -11,7 +11,7 @@
 #include "engine/physics/PathMover.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/tools/Autopilot.h"
+#include "tools/Autopilot.h"
 #include "flow/GamePlayManager.h"
 #include "passengers/PassengersController.h"
 

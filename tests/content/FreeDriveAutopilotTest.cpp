@@ -6,7 +6,7 @@
 
 #include "ContentWorld.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/tools/Autopilot.h"
+#include "tools/Autopilot.h"
 
 using content_testing::ContentWorld;
 

@@ -6,7 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Triggers.h"
-#include "engine/tools/LevelStart.h"
+#include "tools/LevelStart.h"
 #include "frontend/Hud.h"
 #include "frontend/Markers.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/tools/Headless.h"
+#include "tools/Headless.h"
 
 namespace testing_support {
 

@@ -1,4 +1,4 @@
-#include "engine/tools/SimBench.h"
+#include "tools/SimBench.h"
 
 #include <sys/resource.h>
 
@@ -17,10 +17,10 @@
 #include "engine/scene/Registry.h"
 #include "engine/services/DevLog.h"
 #include "engine/services/OfflineAdService.h"
-#include "engine/tools/Autopilot.h"
-#include "engine/tools/HeadlessServices.h"
-#include "engine/tools/LevelStart.h"
-#include "engine/tools/Percentile.h"
+#include "tools/Autopilot.h"
+#include "tools/HeadlessServices.h"
+#include "tools/LevelStart.h"
+#include "tools/Percentile.h"
 
 namespace tools {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/tools/Headless.h"
+#include "tools/Headless.h"
 
 #include <charconv>
 #include <fstream>
@@ -10,13 +10,13 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Registry.h"
-#include "engine/tools/Autopilot.h"
-#include "engine/tools/HeadlessServices.h"
-#include "engine/tools/LevelStart.h"
-#include "engine/tools/Scenario.h"
-#include "engine/tools/ScenarioRunner.h"
-#include "engine/tools/SimBench.h"
-#include "engine/tools/StateDump.h"
+#include "tools/Autopilot.h"
+#include "tools/HeadlessServices.h"
+#include "tools/LevelStart.h"
+#include "tools/Scenario.h"
+#include "tools/ScenarioRunner.h"
+#include "tools/SimBench.h"
+#include "tools/StateDump.h"
 #include "engine/ui/Widgets.h"
 
 namespace tools {

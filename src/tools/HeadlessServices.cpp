@@ -1,4 +1,4 @@
-#include "engine/tools/HeadlessServices.h"
+#include "tools/HeadlessServices.h"
 
 #include <cstdlib>
 #include <memory>

@@ -13,7 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Vehicle.h"
-#include "engine/tools/Autopilot.h"
+#include "tools/Autopilot.h"
 #include "support/TestWorld.h"
 
 using engine::SceneObject;

@@ -1,4 +1,4 @@
-#include "engine/tools/Percentile.h"
+#include "tools/Percentile.h"
 
 #include <algorithm>
 #include <cmath>

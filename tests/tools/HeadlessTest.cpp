@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/tools/Headless.h"
+#include "tools/Headless.h"
 #include "flow/Timer.h"
 #include "support/HeadlessRun.h"
 

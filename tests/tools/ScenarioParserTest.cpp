@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/tools/Scenario.h"
+#include "tools/Scenario.h"
 
 namespace {
 

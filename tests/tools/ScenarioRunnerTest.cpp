@@ -4,7 +4,7 @@
 
 #include "engine/scene/Describe.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/tools/ScenarioRunner.h"
+#include "tools/ScenarioRunner.h"
 #include "engine/ui/Widgets.h"
 #include "support/TestWorld.h"
 

@@ -1,4 +1,4 @@
-#include "engine/tools/StateDump.h"
+#include "tools/StateDump.h"
 
 #include <charconv>
 #include <cstdlib>

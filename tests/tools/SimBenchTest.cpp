@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/tools/Headless.h"
-#include "engine/tools/Percentile.h"
-#include "engine/tools/SimBench.h"
+#include "tools/Headless.h"
+#include "tools/Percentile.h"
+#include "tools/SimBench.h"
 #include "support/HeadlessRun.h"
 
 namespace {

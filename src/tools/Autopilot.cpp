@@ -1,4 +1,4 @@
-#include "engine/tools/Autopilot.h"
+#include "tools/Autopilot.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "engine/tools/ScenarioRunner.h"
+#include "tools/ScenarioRunner.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/Registry.h"
-#include "engine/tools/StateDump.h"
+#include "tools/StateDump.h"
 #include "engine/ui/Widgets.h"
 
 namespace tools {

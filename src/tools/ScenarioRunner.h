@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/tools/Autopilot.h"
-#include "engine/tools/Scenario.h"
+#include "tools/Autopilot.h"
+#include "tools/Scenario.h"
 
 namespace engine {
 class World;

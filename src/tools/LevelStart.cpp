@@ -1,4 +1,4 @@
-#include "engine/tools/LevelStart.h"
+#include "tools/LevelStart.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "engine/tools/Scenario.h"
+#include "tools/Scenario.h"
 
 #include <charconv>
 #include <cmath>
