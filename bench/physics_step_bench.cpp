@@ -77,8 +77,8 @@ struct Level {
             box(z, {6, 3, 4}, true);
         }
         world.setScene(std::move(scene));
-        world.input().throttle = 0.6f;
-        world.input().steer = 0.4f;  // the bus drives in circles through the zones
+        world.input().next().throttle = 0.6f;
+        world.input().next().steer = 0.4f;  // the bus drives in circles through the zones
         for (int i = 0; i < 60; ++i) {
             place(i);
             world.physics()->fixedStep(1.0 / 60);

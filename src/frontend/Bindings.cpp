@@ -112,7 +112,26 @@ std::vector<engine::Key> ControlMapper::pressesFor(const std::string& key) const
     return out;
 }
 
-void ControlMapper::apply(engine::Input& input, const PadState& pad, const TouchState& touch) const {
+std::optional<engine::Action> frameAction(Action a) {
+    switch (a) {
+        case Action::Handbrake:
+            return engine::Action::Handbrake;
+        case Action::Back:
+            return engine::Action::Back;
+        case Action::Camera:
+            return engine::Action::Camera;
+        default:
+            return std::nullopt;
+    }
+}
+
+void ControlMapper::press(const std::string& key, engine::InputFrame& frame) const {
+    for (engine::Key k : pressesFor(key)) frame.pressKey(k);
+    if (const auto a = bindings_.actionOf(key))
+        if (const auto f = frameAction(*a)) frame.press(*f);
+}
+
+void ControlMapper::apply(engine::InputFrame& input, const PadState& pad, const TouchState& touch) const {
     constexpr float kStickDeadZone = 0.15f;
     constexpr float kTriggerDeadZone = 0.05f;
     const float keyThrottle = held(Action::Accelerate) || touch.accelerate ? 1.0f : 0.0f;
@@ -123,7 +142,7 @@ void ControlMapper::apply(engine::Input& input, const PadState& pad, const Touch
     input.throttle = std::fmax(keyThrottle, applyDeadZone(pad.rightTrigger, kTriggerDeadZone));
     input.brake = std::fmax(keyBrake, applyDeadZone(pad.leftTrigger, kTriggerDeadZone));
     input.steer = std::clamp(keySteer != 0.0f ? keySteer : padSteer, -1.0f, 1.0f);
-    input.handbrake = held(Action::Handbrake) || pad.handbrake;
+    input.hold(engine::Action::Handbrake, held(Action::Handbrake) || pad.handbrake);
 }
 
 }  // namespace frontend

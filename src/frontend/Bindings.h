@@ -2,8 +2,8 @@
 
 // What the player's keys, controller and on-screen controls mean to the game:
 // named actions bound to keys by name (SDL's key names, so a settings file
-// reads "Up", "W", "Space"), turned into the engine's driving controls and key
-// presses once per frame.
+// reads "Up", "W", "Space"), turned into the input frame's axes, actions and
+// key presses once per frame.
 #include <array>
 #include <map>
 #include <optional>
@@ -24,6 +24,9 @@ std::optional<Action> actionFromName(std::string_view name);
 // Accelerate and brake press Up and Down for the game's own key checks, Back
 // presses Escape, Camera presses C, whatever keys they are bound to.
 engine::Key actionKey(Action a);
+// The input frame's action a bound action stands for, if any (the pedals and
+// the wheel are axes of the frame instead).
+std::optional<engine::Action> frameAction(Action a);
 
 class KeyBindings {
   public:
@@ -76,9 +79,11 @@ class ControlMapper {
     // The engine key presses a key going down makes: its own key, when the
     // engine knows it, and its action's key.
     std::vector<engine::Key> pressesFor(const std::string& key) const;
+    // A key went down: its key presses and its action go into the frame.
+    void press(const std::string& key, engine::InputFrame& frame) const;
 
-    // Writes the driving controls for the coming frame.
-    void apply(engine::Input& input, const PadState& pad, const TouchState& touch) const;
+    // Writes the driving axes and held actions of the coming frame.
+    void apply(engine::InputFrame& input, const PadState& pad, const TouchState& touch) const;
 
   private:
     KeyBindings bindings_;

@@ -17,13 +17,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/services/GameServices.h"
 #include "engine/services/OfflineAdService.h"
-#include "tools/Autopilot.h"
-#include "tools/LevelStart.h"
-#include "tools/Percentile.h"
 #include "engine/ui/Widgets.h"
 #include "frontend/AdOverlay.h"
 #include "frontend/Bindings.h"
@@ -40,6 +35,9 @@
 #include "frontend/gl/Renderer.h"
 #include "frontend/gl/Screenshot.h"
 #include "frontend/gl/UiRenderer.h"
+#include "game/App.h"
+#include "tools/Autopilot.h"
+#include "tools/Percentile.h"
 
 namespace frontend {
 namespace {
@@ -64,11 +62,6 @@ bool realDisplay() {
     if (driver != "offscreen" && driver != "dummy") return true;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     return asked && driver == asked;
-}
-
-std::string assetFolder() {
-    const char* env = std::getenv("BUSGAME_ASSETS");
-    return env && env[0] ? std::string(env) : std::string(BUSGAME_ASSET_DIR);
 }
 
 std::string screenshotName(const std::optional<std::string>& folder) {
@@ -110,6 +103,8 @@ class DesktopGame {
     void saveSettings();
     int benchmark();
     bool drivingScene() const;
+    // One step of the game with the input gathered since the last.
+    void stepGame(double seconds);
     TouchState touchState() const;
     PadState padState() const;
     bool interstitialShown() const { return ads_ && ads_->view().interstitial; }
@@ -128,7 +123,10 @@ class DesktopGame {
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<gl::Renderer> renderer_;
     std::unique_ptr<gl::UiRenderer> ui_;
-    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<game::App> app_;
+    engine::World* world_ = nullptr;  // the app's
+    // The input of the coming frame, built from the events since the last one.
+    engine::InputFrame input_;
     MixerSound* sound_ = nullptr;              // owned by the world
     engine::OfflineAdService* ads_ = nullptr;  // owned by the world
     AdOverlay adOverlay_;
@@ -151,7 +149,7 @@ class DesktopGame {
 
 DesktopGame::~DesktopGame() {
     // The world first: its scene's sources stop their sounds on the way out.
-    world_.reset();
+    app_.reset();
     ui_.reset();
     renderer_.reset();
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
@@ -200,59 +198,43 @@ bool DesktopGame::openWindow() {
 }
 
 void DesktopGame::startWorld() {
-    const std::string folder = assetFolder();
-    engine::Services services = engine::makeGameServices(folder, true);
-    engine::DevLog& log = *services.log;
+    const std::string folder = game::findAssetFolder();
+    game::BootConfig boot;
+    boot.assetDir = folder;
+    boot.services = engine::makeGameServices(folder, true);
+    engine::DevLog& log = *boot.services.log;
     std::string message;
     auto sound = MixerSound::open(folder, log, message);
     if (sound) {
         sound_ = sound.get();
         sound_->setMasterVolume(settings_.masterVolume);
-        services.sound = std::move(sound);
+        boot.services.sound = std::move(sound);
     } else {
         log.warning(message + "; playing silently");
     }
-    ads_ = dynamic_cast<engine::OfflineAdService*>(services.ads.get());
-    world_ = std::make_unique<engine::World>(std::move(services));
-    engine::World& w = *world_;
-    w.setPhysics(engine::makePhysics(w));
-    w.assets().loadFolder(folder, w.log());
-    const std::string buildFile = folder + "/scenes/build.json";
-    if (std::filesystem::exists(buildFile)) w.buildList().loadFile(buildFile, w.log());
-
-    if (options_.sceneFile) {
-        auto scene =
-            std::make_unique<engine::Scene>(w, std::filesystem::path(*options_.sceneFile).stem().string());
-        std::string error;
-        if (engine::SceneLoader::loadFile(*options_.sceneFile, *scene, error)) {
-            w.setScene(std::move(scene));
-        } else {
-            w.log().error(error);
-            note_ = "The scene file could not be opened (see the terminal).";
-        }
-    } else if (options_.scene) {
-        const std::string& name = *options_.scene;
-        int index = 0;
-        const auto r = std::from_chars(name.data(), name.data() + name.size(), index);
-        const bool byIndex = r.ec == std::errc() && r.ptr == name.data() + name.size();
-        if (!(byIndex ? w.loadIndexNow(index) : w.loadNow(name)))
-            note_ = "The scene \"" + name + "\" could not be opened (see the terminal).";
-    } else if (options_.level || options_.freeLevel) {
-        std::string error;
-        const bool started = options_.level ? tools::startBusLevel(w, *options_.level, options_.bus, error)
-                                            : tools::startFreeDriveLevel(w, *options_.freeLevel, 0, error);
-        if (!started) {
-            w.log().error(error);
-            note_ = "The level could not be opened (see the terminal).";
-        } else if (options_.autoplay) {
-            pilot_.emplace(w);
-        }
-    } else if (w.buildList().byIndex(0)) {
-        if (!w.loadIndexNow(0)) note_ = "The first scene could not be opened (see the terminal).";
-    } else {
-        w.log().error("no scenes to play: " + buildFile + " lists no scene at index 0");
-        note_ = "No scenes found in " + folder + "/scenes";
+    ads_ = dynamic_cast<engine::OfflineAdService*>(boot.services.ads.get());
+    if (options_.sceneFile) boot.start.sceneFile = *options_.sceneFile;
+    if (options_.scene) boot.start.scene = *options_.scene;
+    boot.start.busLevel = options_.level.value_or(0);
+    boot.start.bus = options_.bus;
+    boot.start.freeLevel = options_.freeLevel.value_or(0);
+    std::string error;
+    app_ = game::App::boot(std::move(boot), error);
+    world_ = &app_->world();
+    if (!error.empty()) {
+        world_->log().error(error);
+        note_ = error + " (see the terminal).";
+    } else if (options_.autoplay && (options_.level || options_.freeLevel)) {
+        pilot_.emplace(*world_);
     }
+}
+
+void DesktopGame::stepGame(double seconds) {
+    mapper_.apply(input_, padState(), touchState());
+    // The autopilot has the wheel: it sets the pedals after the player's controls.
+    if (pilot_) pilot_->drive(input_);
+    app_->step(input_, seconds);
+    input_.spendPresses();
 }
 
 void DesktopGame::toPixels(int wx, int wy, float& px, float& py) const {
@@ -377,7 +359,7 @@ void DesktopGame::keyDown(const SDL_KeyboardEvent& k) {
         return;
     }
     mapper_.keyDown(name);
-    for (engine::Key key : mapper_.pressesFor(name)) world_->input().press(key);
+    mapper_.press(name, input_);
 }
 
 void DesktopGame::handle(const SDL_Event& e) {
@@ -475,10 +457,13 @@ void DesktopGame::handle(const SDL_Event& e) {
             }
             if (frozen()) break;
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START ||
-                e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
-                world_->input().press(engine::Key::Escape);
-            else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y)
-                world_->input().press(engine::Key::C);
+                e.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
+                input_.pressKey(engine::Key::Escape);
+                input_.press(engine::Action::Back);
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y) {
+                input_.pressKey(engine::Key::C);
+                input_.press(engine::Action::Camera);
+            }
             break;
         }
         default:
@@ -558,8 +543,7 @@ int DesktopGame::benchmark() {
     constexpr double kStep = 1.0 / 60.0;
     // The first frames warm caches and compile draw state; they are not counted.
     for (int i = 0; i < 30; ++i) {
-        if (pilot_) pilot_->drive();
-        world_->frame(kStep);
+        stepGame(kStep);
         drawFrame();
         SDL_GL_SwapWindow(window_);
     }
@@ -579,8 +563,7 @@ int DesktopGame::benchmark() {
             if (e.type == SDL_QUIT) running_ = false;
         const auto t0 = std::chrono::steady_clock::now();
         // With --autoplay the frames follow the bus along its route: stations, camera cuts, traffic.
-        if (pilot_) pilot_->drive();
-        world_->frame(kStep);
+        stepGame(kStep);
         if (shaded) glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, shaded);
         drawFrame();
         if (shaded) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
@@ -641,10 +624,7 @@ int DesktopGame::run() {
         const double wallSeconds = std::chrono::duration<double>(now - start).count();
         last = now;
         if (!frozen()) {
-            mapper_.apply(world_->input(), padState(), touchState());
-            // The autopilot has the wheel: it sets the pedals after the player's controls.
-            if (pilot_) pilot_->drive();
-            world_->frame(dt);
+            stepGame(dt);
             if (interstitialShown()) holdForInterstitial();
             // Scripts read these lines to know what the pictures show.
             if (pilot_ && pilot_->waiting() != pilotWaiting) {

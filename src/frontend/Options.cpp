@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "tools/LevelStart.h"
+#include "game/LevelStart.h"
 
 namespace frontend {
 namespace {
@@ -119,9 +119,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (a == "--level" || a == "--bus" || a == "--free-level") {
             const bool bus = a == "--bus";
             const int low = bus ? 0 : 1;
-            const int high = bus              ? tools::kBuses
-                             : a == "--level" ? tools::kBusLevels
-                                              : tools::kFreeDriveLevels;
+            const int high = bus ? game::kBuses : a == "--level" ? game::kBusLevels : game::kFreeDriveLevels;
             const std::string* v = value("a number");
             if (!v) return false;
             int n = 0;

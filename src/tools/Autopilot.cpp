@@ -125,12 +125,11 @@ bool zoneHolds(const engine::SceneObject& car, const engine::Rigidbody& carBody,
 
 }  // namespace
 
-void Autopilot::release() {
-    engine::Input& in = world_.input();
+void Autopilot::release(engine::InputFrame& in) {
     in.throttle = 0.0f;
     in.brake = 0.0f;
     in.steer = 0.0f;
-    in.handbrake = false;
+    in.hold(engine::Action::Handbrake, false);
 }
 
 const Autopilot::Candidates& Autopilot::candidates() {
@@ -273,18 +272,26 @@ engine::Vec3 Autopilot::pointAt(float arc) const {
     return line_.back();
 }
 
-void Autopilot::drive() {
-    engine::Input& in = world_.input();
+void Autopilot::drive(engine::InputFrame& in) {
+    if (scene_ != world_.scenesStarted()) {
+        // A new scene: nothing of the old one's route is followed, even at a reused address.
+        vehicle_ = routeObject_ = nullptr;
+        line_.clear();
+        arcs_.clear();
+        stops_.clear();
+        progress_ = 0.0f;
+        scene_ = world_.scenesStarted();
+    }
     trafficGap_ = -1.0f;
     if (!findRoute()) {
-        release();
+        release(in);
         return;
     }
     auto* vehicle = vehicle_->getComponent<engine::Vehicle>();
     auto* body = vehicle_->getComponent<engine::Rigidbody>();
     if (!vehicle || !body || body->isKinematic()) {
         // Held at a station (or not a vehicle): wait with the pedals up.
-        release();
+        release(in);
         return;
     }
 
@@ -330,7 +337,7 @@ void Autopilot::drive() {
     const engine::Vec3 local = vehicle_->inverseTransformPoint(target);
     const float angle = glm::degrees(std::atan2(local.x, local.z));
     in.steer = std::clamp(angle / 25.0f, -1.0f, 1.0f);
-    in.handbrake = false;
+    in.hold(engine::Action::Handbrake, false);
 
     float want = desiredSpeed(progress_);
     // Room to stop gently behind a car ahead, and a little more.

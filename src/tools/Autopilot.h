@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/services/Input.h"
 
 namespace engine {
 class World;
@@ -20,16 +21,16 @@ namespace tools {
 // and stops at the route's end. Like a careful driver it keeps its distance
 // from a traffic car (tag "Traffic") in its way or about to drive into it, and
 // drives on past one whose detection zone holds the vehicle: that car is
-// waiting for it. It only sets the world's driving controls, as a player's
-// pedals and wheel would.
+// waiting for it. It stands in for the player: it only sets the driving axes
+// of the input frame, as a player's pedals and wheel would.
 class Autopilot {
   public:
     explicit Autopilot(engine::World& world) : world_(world) {}
 
-    // Sets the controls for the coming frame; call it before every frame.
-    void drive();
+    // Sets the driving controls of the coming frame; call it before every frame.
+    void drive(engine::InputFrame& frame);
     // Lets go of every control.
-    void release();
+    static void release(engine::InputFrame& frame);
     // The vehicle is held, standing at a station. Asked of the scene as it is
     // now, so that a caller that checks after each frame sees the hold from the
     // frame it began.
@@ -58,6 +59,7 @@ class Autopilot {
     engine::Vec3 pointAt(float arc) const;  // on the line, `arc` metres from its start
 
     engine::World& world_;
+    std::uint64_t scene_ = 0;  // World::scenesStarted() of the scene driven in
     engine::SceneObject* vehicle_ = nullptr;
     engine::SceneObject* routeObject_ = nullptr;
     std::vector<engine::Vec3> line_;

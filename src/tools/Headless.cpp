@@ -10,14 +10,15 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Registry.h"
+#include "engine/ui/Widgets.h"
+#include "game/App.h"
+#include "game/LevelStart.h"
 #include "tools/Autopilot.h"
 #include "tools/HeadlessServices.h"
-#include "tools/LevelStart.h"
 #include "tools/Scenario.h"
 #include "tools/ScenarioRunner.h"
 #include "tools/SimBench.h"
 #include "tools/StateDump.h"
-#include "engine/ui/Widgets.h"
 
 namespace tools {
 namespace {
@@ -109,18 +110,18 @@ bool parseOptions(const std::vector<std::string>& args, HeadlessOptions& o, std:
             return false;
         }
         if (o.level == 0) o.level = kBenchLevel;
-        if (o.level > kBusLevels || o.bus > kBuses) {
+        if (o.level > game::kBusLevels || o.bus > game::kBuses) {
             why = "--bench-sim needs --level 1 to 20 and at most --bus 5";
             return false;
         }
         return true;
     }
     if (o.autoplay && o.freeLevel != 0) {
-        if (o.level != 0 || o.freeLevel > kFreeDriveLevels || o.vehicle > kVehicles) {
+        if (o.level != 0 || o.freeLevel > game::kFreeDriveLevels || o.vehicle > game::kVehicles) {
             why = "--autoplay needs either --level or --free-level 1 to 12 with at most --vehicle 4";
             return false;
         }
-    } else if (o.autoplay && (o.level < 1 || o.level > kBusLevels || o.bus > kBuses)) {
+    } else if (o.autoplay && (o.level < 1 || o.level > game::kBusLevels || o.bus > game::kBuses)) {
         why = "--autoplay needs --level 1 to 20 and at most --bus 5";
         return false;
     }
@@ -134,15 +135,6 @@ bool readFile(const std::string& path, std::string& out) {
     s << in.rdbuf();
     out = s.str();
     return !in.bad();
-}
-
-bool openStartScene(engine::World& world, const std::string& scene) {
-    if (scene.empty()) return world.loadIndexNow(0);
-    int index = 0;
-    const char* end = scene.data() + scene.size();
-    auto [p, ec] = std::from_chars(scene.data(), end, index);
-    if (ec == std::errc() && p == end) return world.loadIndexNow(index);
-    return world.loadNow(scene);
 }
 
 // Writes the state digest of every frame, one line each, when asked to.
@@ -160,95 +152,48 @@ class FrameHashes {
     std::ofstream out_;
 };
 
-int staticInt(const char* name) {
-    const engine::StaticInfo* s = engine::Registry::instance().findStatic(name);
-    return s ? s->get().get<int>() : 0;
-}
-
-// Plays one bus level as the menu would start it, the autopilot at the wheel.
-int autoplay(engine::World& world, const HeadlessOptions& o, std::ostream& out) {
-    std::string error;
-    if (!startBusLevel(world, static_cast<int>(o.level), static_cast<int>(o.bus), error)) {
-        out << "level " << o.level << ": " << error << "\n";
-        return kError;
-    }
+// Plays the level the run was booted into, the autopilot at the wheel, and
+// prints what a watcher would note: the station stops or the gates and coins,
+// and the result.
+int autoplay(game::App& app, const HeadlessOptions& o, std::ostream& out) {
+    engine::World& world = app.world();
+    const bool bus = o.freeLevel == 0;
+    const std::string name =
+        bus ? "level " + std::to_string(o.level) : "free-drive level " + std::to_string(o.freeLevel);
     Autopilot pilot(world);
     FrameHashes hashes(o.hashFile);
-    bool held = false, timeUp = false;
+    engine::InputFrame input;
+    bool held = false;
+    int gates = app.run().stopsServed, coins = world.prefs().getInt("TotalCoins");
     const double frame = ScenarioRunner::kDefaultFrame;
-    const std::int64_t frames = static_cast<std::int64_t>(900.0 / frame);
+    const std::int64_t frames = static_cast<std::int64_t>((bus ? 900.0 : 600.0) / frame);
     for (std::int64_t i = 0; i < frames; ++i) {
-        pilot.drive();
-        world.frame(frame);
+        pilot.drive(input);
+        app.step(input, frame);
         hashes.after(world);
-        const bool now = pilot.waiting();
-        if (now != held)
-            out << world.time() << " s: " << (now ? "stopped at a station" : "drives on") << "\n";
-        held = now;
-        const int signal = staticInt("Timer.GameOverChecker");
-        if (signal == 2) {
-            out << world.time() << " s: level " << o.level << " completed\n";
-            return 0;
+        const game::RunRecord& run = app.run();
+        if (bus) {
+            const bool now = pilot.waiting();
+            if (now != held)
+                out << world.time() << " s: " << (now ? "stopped at a station" : "drives on") << "\n";
+            held = now;
+        } else {
+            if (run.stopsServed != gates)
+                out << world.time() << " s: gates passed " << run.stopsServed << "\n";
+            gates = run.stopsServed;
+            const int c = world.prefs().getInt("TotalCoins");
+            if (c != coins) out << world.time() << " s: coins " << c << "\n";
+            coins = c;
         }
-        if (signal == 1) timeUp = true;
-        if (timeUp) {
-            out << world.time() << " s: level " << o.level << " failed: the time is up\n";
-            return kFailed;
-        }
+        if (!run.ended()) continue;
+        out << world.time() << " s: " << name << " "
+            << (run.outcome == game::RunOutcome::Completed ? "" : "failed: ") << game::outcomeText(run);
+        if (!bus && run.outcome == game::RunOutcome::Completed)
+            out << ", unlockstatus " << world.prefs().getInt("unlockstatus") << ", coins " << coins;
+        out << "\n";
+        return run.outcome == game::RunOutcome::Completed ? 0 : kFailed;
     }
-    out << "level " << o.level << " not finished after " << world.time() << " s\n";
-    return kFailed;
-}
-
-bool activeAt(engine::World& world, const std::string& path) {
-    engine::SceneObject* o = world.scene().find(path);
-    return o && o->activeInHierarchy();
-}
-
-std::string textAt(engine::World& world, const std::string& path) {
-    engine::SceneObject* o = world.scene().find(path);
-    const auto* t = o ? o->getComponent<engine::Text>() : nullptr;
-    return t ? t->text : std::string();
-}
-
-// Plays one free-drive level as the level list would start it, the autopilot at the wheel.
-int autoplayFree(engine::World& world, const HeadlessOptions& o, std::ostream& out) {
-    std::string error;
-    if (!startFreeDriveLevel(world, static_cast<int>(o.freeLevel), static_cast<int>(o.vehicle), error)) {
-        out << "free-drive level " << o.freeLevel << ": " << error << "\n";
-        return kError;
-    }
-    const std::string root = "Levels/Level " + std::to_string(o.freeLevel);
-    Autopilot pilot(world);
-    FrameHashes hashes(o.hashFile);
-    std::string gates = textAt(world, "HUD/Gates/Passed");
-    int coins = world.prefs().getInt("TotalCoins");
-    const double frame = ScenarioRunner::kDefaultFrame;
-    const std::int64_t frames = static_cast<std::int64_t>(600.0 / frame);
-    for (std::int64_t i = 0; i < frames; ++i) {
-        pilot.drive();
-        world.frame(frame);
-        hashes.after(world);
-        const std::string g = textAt(world, "HUD/Gates/Passed");
-        if (g != gates) out << world.time() << " s: gates passed " << g << "\n";
-        gates = g;
-        const int c = world.prefs().getInt("TotalCoins");
-        if (c != coins) out << world.time() << " s: coins " << c << "\n";
-        coins = c;
-        if (activeAt(world, root + "/Level Complete")) {
-            out << world.time() << " s: free-drive level " << o.freeLevel << " completed, unlockstatus "
-                << world.prefs().getInt("unlockstatus") << ", coins " << coins << "\n";
-            return 0;
-        }
-        const char* failed = activeAt(world, "Level Failed") ? "a failure zone"
-                             : activeAt(world, "Time Over")  ? "the time is up"
-                                                             : nullptr;
-        if (failed) {
-            out << world.time() << " s: free-drive level " << o.freeLevel << " failed: " << failed << "\n";
-            return kFailed;
-        }
-    }
-    out << "free-drive level " << o.freeLevel << " not finished after " << world.time() << " s\n";
+    out << name << " not finished after " << world.time() << " s\n";
     return kFailed;
 }
 
@@ -285,32 +230,27 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
         }
     }
 
-    // A new launch: every static field at its start value.
-    engine::Registry::instance().resetStatics();
-    engine::World world(makeHeadlessServices(options));
-    world.setPhysics(engine::makePhysics(world));
-    const std::string assets = headlessAssetDir(options);
-    if (!world.assets().loadFolder(assets, world.log())) {
-        err << assets << ": the asset folder cannot be used (see the log above)\n";
+    game::BootConfig boot;
+    boot.assetDir = options.assetDir;
+    boot.services = makeHeadlessServices(options);
+    boot.start.scene = options.startScene;
+    if (options.autoplay) {
+        boot.start.busLevel = static_cast<int>(options.level);
+        boot.start.bus = static_cast<int>(options.bus);
+        boot.start.freeLevel = static_cast<int>(options.freeLevel);
+        boot.start.vehicle = static_cast<int>(options.vehicle);
+    }
+    std::string error;
+    const std::unique_ptr<game::App> app = game::App::boot(std::move(boot), error);
+    if (!error.empty()) {
+        err << "busgame --headless: " << error << " (see the log above)\n";
         return kError;
     }
-    const std::string buildFile = assets + "/scenes/build.json";
-    if (!world.buildList().loadFile(buildFile, world.log())) {
-        err << buildFile << ": the build list cannot be used (see the log above)\n";
-        return kError;
-    }
-    if (!openStartScene(world, options.startScene)) {
-        err << "busgame --headless: cannot open the start scene "
-            << (options.startScene.empty() ? "(build index 0)" : "\"" + options.startScene + "\"")
-            << " (see the log above)\n";
-        return kError;
-    }
-
-    ScenarioRunner runner(world, out);
-    for (std::int64_t i = 0; i < options.frames; ++i) world.frame(ScenarioRunner::kDefaultFrame);
+    engine::World& world = app->world();
+    ScenarioRunner runner(*app, out);
+    for (std::int64_t i = 0; i < options.frames; ++i) app->step({}, ScenarioRunner::kDefaultFrame);
     int status = 0;
-    if (options.autoplay)
-        status = options.freeLevel != 0 ? autoplayFree(world, options, out) : autoplay(world, options, out);
+    if (options.autoplay) status = autoplay(*app, options, out);
     if (!options.scenarioFile.empty()) status = runner.run(script).failed > 0 ? kFailed : 0;
     if (options.dump) out << dumpState(world).dump(2) << "\n";
     return status;

@@ -1,9 +1,9 @@
 #include "tools/HeadlessServices.h"
 
-#include <cstdlib>
 #include <memory>
 
 #include "engine/services/GameServices.h"
+#include "game/App.h"
 
 namespace tools {
 namespace {
@@ -34,10 +34,7 @@ engine::Services makeHeadlessServices(const HeadlessOptions& options) {
 }
 
 std::string headlessAssetDir(const HeadlessOptions& options) {
-    if (!options.assetDir.empty()) return options.assetDir;
-    const char* env = std::getenv("BUSGAME_ASSETS");
-    if (env && *env) return env;
-    return BUSGAME_ASSET_DIR;
+    return options.assetDir.empty() ? game::findAssetFolder() : options.assetDir;
 }
 
 }  // namespace tools

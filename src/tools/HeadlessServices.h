@@ -9,7 +9,7 @@ namespace tools {
 
 // What `busgame --headless` was asked to do.
 struct HeadlessOptions {
-    std::string assetDir;      // empty: BUSGAME_ASSETS, else the folder compiled in
+    std::string assetDir;      // empty: BUSGAME_ASSETS, else the assets beside the program
     std::string scenarioFile;  // empty: no scenario
     std::string startScene;    // name, alias or build index; empty: build index 0
     std::int64_t frames = 0;   // run after start-up, before the scenario
@@ -28,7 +28,7 @@ struct HeadlessOptions {
 // saved-progress store and the advertising service each plug in at one place.
 engine::Services makeHeadlessServices(const HeadlessOptions& options);
 
-// The asset folder the options name, or the environment, or the build's own.
+// The asset folder the options name, else the one found at run time.
 std::string headlessAssetDir(const HeadlessOptions& options);
 
 }  // namespace tools

@@ -12,8 +12,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/Registry.h"
-#include "tools/StateDump.h"
 #include "engine/ui/Widgets.h"
+#include "game/App.h"
+#include "tools/StateDump.h"
 
 namespace tools {
 namespace {
@@ -106,7 +107,8 @@ engine::Component* componentNamed(const engine::SceneObject& o, const std::strin
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(engine::World& world, std::ostream& out) : world_(world), out_(out) {}
+ScenarioRunner::ScenarioRunner(game::App& app, std::ostream& out)
+    : app_(app), world_(app.world()), out_(out) {}
 
 ScenarioResult ScenarioRunner::run(const Script& script) {
     ScenarioResult r;
@@ -151,14 +153,9 @@ bool ScenarioRunner::counts(const Command& c) const {
 
 void ScenarioRunner::runFrames(std::int64_t frames) {
     for (std::int64_t i = 0; i < frames; ++i) {
-        if (!pilot_) {
-            world_.frame(frameSeconds_);
-            continue;
-        }
-        pilot_->drive();
-        const bool loads = world_.loadPending();
-        world_.frame(frameSeconds_);
-        if (loads) pilot_ = std::make_unique<Autopilot>(world_);
+        if (pilot_) pilot_->drive(input_);
+        app_.step(input_, frameSeconds_);
+        input_.spendPresses();
     }
 }
 
@@ -191,7 +188,7 @@ std::string ScenarioRunner::execute(const Command& c) {
         case CommandKind::Call:
             return call(c);
         case CommandKind::Key:
-            world_.input().press(c.key);
+            input_.pressKey(c.key);
             return {};
         case CommandKind::SetPref:
             world_.prefs().setInt(c.subject, c.intValue);
@@ -285,7 +282,7 @@ std::string ScenarioRunner::execute(const Command& c) {
             out_ << dumpState(world_).dump(2) << '\n';
             return {};
         case CommandKind::Autopilot:
-            if (pilot_) pilot_->release();
+            Autopilot::release(input_);
             pilot_.reset();
             if (c.boolValue) pilot_ = std::make_unique<Autopilot>(world_);
             return {};
@@ -307,7 +304,6 @@ std::string ScenarioRunner::load(const std::string& scene) {
     const std::size_t before = world_.log().lines().size();
     int index = 0;
     const bool ok = buildIndex(scene, index) ? world_.loadIndexNow(index) : world_.loadNow(scene);
-    if (ok && pilot_) pilot_ = std::make_unique<Autopilot>(world_);
     if (ok) return {};
     const auto& lines = world_.log().lines();
     return "cannot load the scene " + scene + (lines.size() > before ? ": " + lines.back() : "");

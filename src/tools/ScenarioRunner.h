@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/Input.h"
 #include "tools/Autopilot.h"
 #include "tools/Scenario.h"
 
@@ -12,6 +13,10 @@ namespace engine {
 class World;
 class SceneObject;
 }  // namespace engine
+
+namespace game {
+class App;
+}
 
 namespace tools {
 
@@ -28,7 +33,7 @@ class ScenarioRunner {
   public:
     static constexpr double kDefaultFrame = 1.0 / 60.0;
 
-    ScenarioRunner(engine::World& world, std::ostream& out);
+    ScenarioRunner(game::App& app, std::ostream& out);
 
     // Prints each failure as it happens and, at the end, "N passed, N failed".
     ScenarioResult run(const Script& script);
@@ -48,11 +53,13 @@ class ScenarioRunner {
     std::string expectLog(const Command& c) const;
     void runFrames(std::int64_t frames);
 
+    game::App& app_;
     engine::World& world_;
     std::ostream& out_;
     double frameSeconds_ = kDefaultFrame;
-    // Set while the script has the autopilot at the wheel; made anew after
-    // every scene load, so no route of a scene that is gone is followed.
+    // The script's controls: the keys of its `key` lines, the autopilot's axes.
+    engine::InputFrame input_;
+    // Set while the script has the autopilot at the wheel.
     std::unique_ptr<Autopilot> pilot_;
 };
 

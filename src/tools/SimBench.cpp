@@ -7,19 +7,19 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Registry.h"
 #include "engine/services/DevLog.h"
 #include "engine/services/OfflineAdService.h"
+#include "game/App.h"
+#include "game/LevelStart.h"
+#include "menus/LevelSelection.h"
+#include "menus/MenuManager.h"
 #include "tools/Autopilot.h"
 #include "tools/HeadlessServices.h"
-#include "tools/LevelStart.h"
 #include "tools/Percentile.h"
 
 namespace tools {
@@ -52,18 +52,6 @@ int dataError(engine::World& world, std::ostream& err, const std::string& what) 
     return 2;
 }
 
-bool setStatic(const char* name, int value) {
-    const engine::StaticInfo* s = engine::Registry::instance().findStatic(name);
-    if (!s) return false;
-    s->set(nlohmann::json(value));
-    return true;
-}
-
-int staticInt(const char* name) {
-    const engine::StaticInfo* s = engine::Registry::instance().findStatic(name);
-    return s ? s->get().get<int>() : 0;
-}
-
 struct SceneLoads {
     std::string name;
     std::vector<double> loadMs, firstFrameMs;
@@ -80,41 +68,31 @@ std::int64_t peakResidentBytes() {
 int runSimBench(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
     // ---- launch: everything the game does before its first menu frame
     const Clock::time_point launch = Clock::now();
-    engine::Registry::instance().resetStatics();
-    engine::Services services;
-    services.log = std::make_unique<engine::DevLog>(false);
-    services.ads = std::make_unique<engine::OfflineAdService>();
-    engine::World world(std::move(services));
-    world.setPhysics(engine::makePhysics(world));
-    const std::string assets = headlessAssetDir(options);
+    game::BootConfig boot;
+    boot.assetDir = options.assetDir;
+    boot.services.log = std::make_unique<engine::DevLog>(false);
+    boot.services.ads = std::make_unique<engine::OfflineAdService>();
+    std::string error;
+    const std::unique_ptr<game::App> app = game::App::boot(std::move(boot), error);
+    engine::World& world = app->world();
+    if (!error.empty()) return dataError(world, err, error);
+    const double bootMs = msSince(launch);
     Clock::time_point t = Clock::now();
-    if (!world.assets().loadFolder(assets, world.log()))
-        return dataError(world, err, assets + ": the asset folder cannot be used");
-    const double assetsMs = msSince(t);
-    t = Clock::now();
-    const std::string buildFile = assets + "/scenes/build.json";
-    if (!world.buildList().loadFile(buildFile, world.log()) || world.buildList().entries().empty())
-        return dataError(world, err, buildFile + ": the build list cannot be used");
-    const double buildMs = msSince(t);
-    t = Clock::now();
-    if (!world.loadIndexNow(0)) return dataError(world, err, "the first scene of the build cannot be loaded");
-    const double firstSceneMs = msSince(t);
-    t = Clock::now();
-    world.frame(kFrame);
+    app->step({}, kFrame);
     const double firstFrameMs = msSince(t);
     const double launchMs = msSince(launch);
     const double launchRssMb = static_cast<double>(peakResidentBytes()) / (1024.0 * 1024.0);
 
     out << "launch to the first frame of \"" << world.scene().name() << "\": " << fixed(launchMs, 1)
-        << " ms (assets " << fixed(assetsMs, 1) << ", build list " << fixed(buildMs, 1) << ", scene "
-        << fixed(firstSceneMs, 1) << ", first frame " << fixed(firstFrameMs, 1) << "; budget under 300 ms)\n";
+        << " ms (boot " << fixed(bootMs, 1) << ": assets, build list and scene; first frame "
+        << fixed(firstFrameMs, 1) << "; budget under 300 ms)\n";
 
     // ---- every scene of the build, opened as its menu would open it
     const int level = static_cast<int>(options.level);
     const int bus = static_cast<int>(options.bus);
-    setStatic("MenuManager.levelNumber", level);
-    setStatic("MenuManager.carSelected", bus);
-    setStatic("LevelSelection.levelnumber", 1);
+    game::MenuManager::levelNumber = level;
+    game::MenuManager::carSelected = bus;
+    game::LevelSelection::levelnumber = 1;
     std::vector<SceneLoads> loads;
     for (const engine::BuildEntry& e : world.buildList().entries()) loads.push_back({e.name, {}, {}});
     for (int round = 0; round < kLoadRounds; ++round) {
@@ -125,7 +103,7 @@ int runSimBench(const HeadlessOptions& options, std::ostream& out, std::ostream&
                 return dataError(world, err, "the scene \"" + e.name + "\" cannot be loaded");
             loads[i].loadMs.push_back(msSince(t));
             t = Clock::now();
-            world.frame(kFrame);
+            app->step({}, kFrame);
             loads[i].firstFrameMs.push_back(msSince(t));
         }
     }
@@ -140,30 +118,29 @@ int runSimBench(const HeadlessOptions& options, std::ostream& out, std::ostream&
     }
 
     // ---- one bus level, the autopilot at the wheel
-    std::string error;
-    if (!startBusLevel(world, level, bus, error)) return dataError(world, err, error);
+    if (!game::startBusLevel(world, level, bus, error)) return dataError(world, err, error);
     Autopilot pilot(world);
+    engine::InputFrame input;
     const std::int64_t limit =
         options.frames > 0 ? options.frames : static_cast<std::int64_t>(kLevelSeconds / kFrame);
     std::vector<double> frameUs;
     frameUs.reserve(static_cast<std::size_t>(limit));
     double frameTotalUs = 0.0, pilotTotalUs = 0.0;
-    int signal = 0;
-    for (std::int64_t i = 0; i < limit && signal == 0; ++i) {
+    for (std::int64_t i = 0; i < limit && !app->run().ended(); ++i) {
         const Clock::time_point a = Clock::now();
-        pilot.drive();
+        pilot.drive(input);
         const Clock::time_point b = Clock::now();
-        world.frame(kFrame);
+        app->step(input, kFrame);
         const Clock::time_point c = Clock::now();
         frameUs.push_back(usBetween(b, c));
         frameTotalUs += frameUs.back();
         pilotTotalUs += usBetween(a, b);
-        signal = staticInt("Timer.GameOverChecker");
     }
+    const game::RunRecord& run = app->run();
     const double played = static_cast<double>(frameUs.size()) * kFrame;
-    const char* outcome = signal == 2   ? "completed"
-                          : signal == 1 ? "failed: the time is up"
-                                        : "still running";
+    const std::string outcome = run.outcome == game::RunOutcome::Completed || !run.ended()
+                                    ? std::string(game::outcomeText(run))
+                                    : "failed: " + std::string(game::outcomeText(run));
     out << "bus level " << level << ", bus " << bus << ": " << outcome << " after " << frameUs.size()
         << " frames (" << fixed(played, 3) << " s of play)";
     if (const engine::SceneObject* player = world.scene().findWithTag("Player")) {
@@ -184,7 +161,8 @@ int runSimBench(const HeadlessOptions& options, std::ostream& out, std::ostream&
     out << "memory: peak resident " << fixed(static_cast<double>(peakResidentBytes()) / (1024.0 * 1024.0), 1)
         << " MB (" << fixed(launchRssMb, 1) << " MB at the first frame; budget under 150 MB)\n";
     // Any running level counts as measured; a short --frames run never finishes one.
-    return signal == 1 || (signal == 0 && options.frames == 0) ? 1 : 0;
+    const bool failed = run.ended() && run.outcome != game::RunOutcome::Completed;
+    return failed || (!run.ended() && options.frames == 0) ? 1 : 0;
 }
 
 }  // namespace tools

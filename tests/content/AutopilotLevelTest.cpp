@@ -11,9 +11,9 @@
 #include "engine/physics/PathMover.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "tools/Autopilot.h"
 #include "flow/GamePlayManager.h"
 #include "passengers/PassengersController.h"
+#include "tools/Autopilot.h"
 
 using content_testing::ContentWorld;
 
@@ -135,7 +135,7 @@ TEST_P(AutopilotLevel, PlaysFromTheMenusLevelButtonToTheCompletionPanel) {
     const double limit = kSeconds[level - 1] + 20.0;
     while (t < limit && !w.activeAt("Gameplay UI/Level Complete") && !w.activeAt("Gameplay UI/Time Up") &&
            !w.activeAt("Gameplay UI/Level Failed")) {
-        pilot.drive();
+        pilot.drive(w.world().input().next());
         w.step(1);
         t += testing_support::TestWorld::kFrame;
         const bool now = pilot.waiting();

@@ -34,7 +34,7 @@ TEST_P(FreeDriveAutopilot, PlaysFromTheLevelListToTheCompletionPanel) {
     double t = 0.0;
     while (t < 300.0 && !w.activeAt(root + "/Level Complete") && !w.activeAt("Level Failed") &&
            !w.activeAt("Time Over")) {
-        pilot.drive();
+        pilot.drive(w.world().input().next());
         w.step(1);
         t += testing_support::TestWorld::kFrame;
     }

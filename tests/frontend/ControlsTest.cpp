@@ -19,26 +19,36 @@ TEST(KeyBindings, BindingAKeyTakesItFromItsOldActionAndKeepsTwoKeys) {
     EXPECT_FALSE(b.actionOf("C").has_value());
 }
 
-TEST(ControlMapper, KeyPressesReachTheGameAsTheirOwnKeyAndTheirActionsKey) {
+TEST(ControlMapper, KeyPressesReachTheFrameAsTheirOwnKeyTheirActionsKeyAndTheirAction) {
     KeyBindings b = KeyBindings::defaults();
     b.bind(Action::Back, "Q");
     b.bind(Action::Camera, "V");
     const ControlMapper m(b);
+    using engine::InputFrame;
     struct Case {
         const char* key;
         std::vector<engine::Key> presses;
+        std::uint32_t actions;
     };
     const Case cases[] = {
-        {"Escape", {engine::Key::Escape}},  // still the back key, and the engine's own Escape
-        {"Q", {engine::Key::Escape}},       // rebound back key
-        {"V", {engine::Key::C}},            // rebound camera key
-        {"C", {engine::Key::C}},            // the engine's own C, though no longer bound
-        {"W", {engine::Key::W, engine::Key::Up}},
-        {"5", {engine::Key::Alpha5}},
-        {"Return", {engine::Key::Return}},
-        {"F7", {}},
+        // still the back key, and the engine's own Escape
+        {"Escape", {engine::Key::Escape}, InputFrame::bit(engine::Action::Back)},
+        {"Q", {engine::Key::Escape}, InputFrame::bit(engine::Action::Back)},  // rebound back key
+        {"V", {engine::Key::C}, InputFrame::bit(engine::Action::Camera)},     // rebound camera key
+        {"C", {engine::Key::C}, InputFrame::bit(engine::Action::Camera)},     // kept as the older camera key
+        {"W", {engine::Key::W, engine::Key::Up}, 0},
+        {"Space", {engine::Key::Space}, InputFrame::bit(engine::Action::Handbrake)},
+        {"5", {engine::Key::Alpha5}, 0},
+        {"Return", {engine::Key::Return}, 0},
+        {"F7", {}, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(m.pressesFor(c.key), c.presses) << c.key;
+    for (const Case& c : cases) {
+        EXPECT_EQ(m.pressesFor(c.key), c.presses) << c.key;
+        InputFrame frame;
+        m.press(c.key, frame);
+        EXPECT_EQ(frame.keys, c.presses) << c.key;
+        EXPECT_EQ(frame.pressed, c.actions) << c.key;
+    }
 }
 
 TEST(ControlMapper, DrivingControlsFromKeysPadAndTouch) {
@@ -64,18 +74,18 @@ TEST(ControlMapper, DrivingControlsFromKeysPadAndTouch) {
     for (const Case& c : cases) {
         ControlMapper m;
         for (const auto& k : c.keys) m.keyDown(k);
-        engine::Input in;
+        engine::InputFrame in;
         m.apply(in, c.pad, c.touch);
         EXPECT_NEAR(in.throttle, c.throttle, 1e-4) << c.what;
         EXPECT_NEAR(in.brake, c.brake, 1e-4) << c.what;
         EXPECT_NEAR(in.steer, c.steer, 1e-4) << c.what;
-        EXPECT_EQ(in.handbrake, c.handbrake) << c.what;
+        EXPECT_EQ(in.holds(engine::Action::Handbrake), c.handbrake) << c.what;
     }
 }
 
 TEST(ControlMapper, ReleasedAndFocusLostKeysLetGo) {
     ControlMapper m;
-    engine::Input in;
+    engine::InputFrame in;
     m.keyDown("Up");
     m.keyDown("Left");
     m.keyUp("Up");

@@ -6,9 +6,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Triggers.h"
-#include "tools/LevelStart.h"
 #include "frontend/Hud.h"
 #include "frontend/Markers.h"
+#include "game/LevelStart.h"
 
 using content_testing::ContentWorld;
 
@@ -44,7 +44,7 @@ TEST(GuideOnRealLevels, BusLevelFifteenLeadsThroughTheStationsItOpensOnTheWay) {
     ContentWorld w;
     w.world().setPhysics(engine::makePhysics(w.world()));
     std::string error;
-    ASSERT_TRUE(tools::startBusLevel(w.world(), 15, 0, error)) << error;
+    ASSERT_TRUE(game::startBusLevel(w.world(), 15, 0, error)) << error;
     w.advance(2.5);
     // Its drop-offs stay shut until the first pick-up; the arrow must not lead past them.
     const char* route[] = {"Station 1 Pickup", "Station 2 Pick_2", "Station 3 Drop_2", "Station 4 FinalDrop"};
@@ -63,7 +63,7 @@ TEST(GuideOnRealLevels, FreeDriveLevelOneLeadsGateByGateToTheFinish) {
     ContentWorld w;
     w.world().setPhysics(engine::makePhysics(w.world()));
     std::string error;
-    ASSERT_TRUE(tools::startFreeDriveLevel(w.world(), 1, 0, error)) << error;
+    ASSERT_TRUE(game::startFreeDriveLevel(w.world(), 1, 0, error)) << error;
     w.advance(1.0);
     int gates = 0;
     while (targetName(w).rfind("Gate ", 0) == 0) {
@@ -81,10 +81,10 @@ TEST(GuideOnRealLevels, FreeDriveLevelOneLeadsGateByGateToTheFinish) {
 TEST(GuideOnRealLevels, EveryBusLevelStartsAtItsFirstStationWithAColumnOverEachOpenOne) {
     // Stations open at the start: the route's, but for the two that level 15 holds back.
     const std::size_t open[] = {2, 2, 3, 4, 5, 5, 6, 5, 7, 6, 2, 2, 3, 5, 2, 4, 5, 6, 6, 6};
-    for (int level = 1; level <= tools::kBusLevels; ++level) {
+    for (int level = 1; level <= game::kBusLevels; ++level) {
         ContentWorld w;
         std::string error;
-        ASSERT_TRUE(tools::startBusLevel(w.world(), level, 0, error)) << error;
+        ASSERT_TRUE(game::startBusLevel(w.world(), level, 0, error)) << error;
         w.step(1);
         EXPECT_EQ(targetName(w).rfind("Station 1 ", 0), 0u) << "level " << level << ": " << targetName(w);
         std::vector<frontend::StationMarker> markers;

@@ -57,12 +57,12 @@ TEST(RealPhysics, ADrivenBusBoardsTwoWalkingPassengersWhoAreSeated) {
     r.runToPrepared(2.0);
     ASSERT_EQ(r.shown(), "0,1");
 
-    r.tw.world().input().throttle = 1.0f;
+    r.tw.world().input().next().throttle = 1.0f;
     int frames = 0;
     while (!r.body->isKinematic() && frames++ < 30 * 60) r.tw.step();
     ASSERT_TRUE(r.body->isKinematic())
         << "the bus never reached the zone; it is at z = " << r.busObject->position().z;
-    r.tw.world().input().throttle = 0.0f;
+    r.tw.world().input().next().throttle = 0.0f;
     const Vec3 heldAt = r.busObject->position();
     EXPECT_NEAR(heldAt.z, 31.0f, 0.5f);
     EXPECT_FALSE(r.zones["Pickup"]->activeSelf());
@@ -82,7 +82,7 @@ TEST(RealPhysics, ADrivenBusBoardsTwoWalkingPassengersWhoAreSeated) {
 
     r.tw.advance(2.5);
     EXPECT_FALSE(r.body->isKinematic()) << "released at 17 s";
-    r.tw.world().input().throttle = 1.0f;
+    r.tw.world().input().next().throttle = 1.0f;
     r.tw.advance(3.0);
     EXPECT_GT(r.busObject->position().z, heldAt.z + 1.0f) << "drives on after the release";
 }

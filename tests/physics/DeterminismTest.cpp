@@ -46,7 +46,7 @@ class BusyLevel {
         for (auto* m : movers) m->startMoving();
     }
     void frame(int f) {
-        engine::Input& in = w.input();
+        engine::InputFrame& in = w.input().next();
         in.throttle = f < 300 ? 1.0f : 0.4f;
         in.steer = std::sin(static_cast<float>(f) * 0.02f) * 0.6f;
         in.brake = (f > 450 && f < 480) ? 1.0f : 0.0f;

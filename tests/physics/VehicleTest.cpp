@@ -90,7 +90,7 @@ class BusDrive : public ::testing::Test {
     }
     // Full throttle until the bus goes at least `kmh`; false if it never gets there.
     bool speedUpTo(float kmh) {
-        w.input().throttle = 1.0f;
+        w.input().next().throttle = 1.0f;
         for (int f = 0; f < 60 * 30; ++f) {
             if (vehicle->speedKmh() >= kmh) return true;
             w.step();
@@ -111,7 +111,7 @@ TEST_F(BusDrive, SettlesOnItsWheels) {
 }
 
 TEST_F(BusDrive, AcceleratesFromRestStraightAndUpright) {
-    w.input().throttle = 1.0f;
+    w.input().next().throttle = 1.0f;
     w.advance(5.0);
     EXPECT_GT(vehicle->speedKmh(), 30.0f);
     EXPECT_LT(vehicle->speedKmh(), 60.0f);  // a loaded bus, not a sports car
@@ -124,8 +124,8 @@ TEST_F(BusDrive, AcceleratesFromRestStraightAndUpright) {
 
 TEST_F(BusDrive, BrakesToAStopAndStaysStopped) {
     ASSERT_TRUE(speedUpTo(50.0f));
-    w.input().throttle = 0.0f;
-    w.input().brake = 1.0f;
+    w.input().next().throttle = 0.0f;
+    w.input().next().brake = 1.0f;
     const float z0 = bus->position().z;
     int frames = 0;
     while (vehicle->speedKmh() > 0.5f && frames < 600) {
@@ -134,7 +134,7 @@ TEST_F(BusDrive, BrakesToAStopAndStaysStopped) {
     }
     EXPECT_LT(frames, 4 * 60) << "50 km/h to rest";
     EXPECT_LT(bus->position().z - z0, 35.0f);
-    w.input().brake = 0.0f;
+    w.input().next().brake = 0.0f;
     const Vec3 stopped = bus->position();
     w.advance(3.0);
     EXPECT_LT(flatDistance(bus->position(), stopped), 0.2f);
@@ -146,7 +146,7 @@ TEST_F(BusDrive, HeldByItsKinematicBodyItStaysPutUnderFullThrottleAndDrivesWhenR
     body->setKinematic(true);
     const Vec3 heldAt = bus->position();
     const engine::Quat heldRot = bus->rotation();
-    w.input().throttle = 1.0f;
+    w.input().next().throttle = 1.0f;
     w.advance(3.0);
     EXPECT_EQ(bus->position(), heldAt);
     EXPECT_EQ(bus->rotation(), heldRot);
@@ -163,15 +163,15 @@ TEST_F(BusDrive, HeldByItsKinematicBodyItStaysPutUnderFullThrottleAndDrivesWhenR
 
 TEST_F(BusDrive, NeverFallsAsleep) {
     w.advance(6.0);  // Bullet would put a resting body to sleep after two seconds
-    w.input().throttle = 1.0f;
+    w.input().next().throttle = 1.0f;
     w.advance(2.0);
     EXPECT_GT(bus->position().z, 2.0f);
 }
 
 TEST_F(BusDrive, SteeringRightTurnsTowardsItsRight) {
     ASSERT_TRUE(speedUpTo(20.0f));
-    w.input().throttle = 0.3f;
-    w.input().steer = 1.0f;
+    w.input().next().throttle = 0.3f;
+    w.input().next().steer = 1.0f;
     w.advance(2.0);
     EXPECT_GT(bus->position().x, 2.0f);
     EXPECT_GT(bus->forward().x, 0.3f);
@@ -195,7 +195,7 @@ Trace driveAlongTheRoad(bool withZone) {
         zoneLog = &PhysicsWorld::listen(zone);
     }
     w.start();
-    w.input().throttle = 1.0f;
+    w.input().next().throttle = 1.0f;
     Trace t;
     for (int f = 0; f < 8 * 60; ++f) {
         w.step();
@@ -241,7 +241,7 @@ TEST(BusOnTerrain, ClimbsATenPercentSlope) {
     auto& v = *bus.getComponent<Vehicle>();
     w.advance(1.0);
     EXPECT_NEAR(bus.position().y, 0.0f, 0.05f) << "stands on the height field";
-    w.input().throttle = 1.0f;
+    w.input().next().throttle = 1.0f;
     // On the slope: from 60 m to 120 m up the road, 2 m to 8 m up.
     float speedAt60 = 0.0f;
     for (int f = 0; f < 60 * 60 && bus.position().z < 120.0f; ++f) {
@@ -254,10 +254,10 @@ TEST(BusOnTerrain, ClimbsATenPercentSlope) {
     EXPECT_GT(v.speedKmh(), speedAt60 * 0.8f) << "keeps its pace up the grade";
     EXPECT_NEAR(bus.eulerAngles().x, 360.0f - 5.71f, 1.0f);  // nose up by atan(0.1), plus squat
     // Braked to a stop on the grade and left alone, it holds.
-    w.input().throttle = 0.0f;
-    w.input().brake = 1.0f;
+    w.input().next().throttle = 0.0f;
+    w.input().next().brake = 1.0f;
     for (int f = 0; f < 600 && v.speedKmh() > 0.5f; ++f) w.step();
-    w.input().brake = 0.0f;
+    w.input().next().brake = 0.0f;
     const Vec3 parked = bus.position();
     w.advance(3.0);
     EXPECT_LT(flatDistance(bus.position(), parked), 0.2f) << "a standing vehicle holds on 10 %";
@@ -271,21 +271,21 @@ TEST(JeepDrive, AcceleratesTurnsAndReversesAtStandstill) {
     auto& v = *jeep.getComponent<Vehicle>();
     w.advance(1.0);
     EXPECT_NEAR(jeep.position().y, 0.0f, 0.1f);
-    w.input().throttle = 1.0f;
+    w.input().next().throttle = 1.0f;
     w.advance(4.0);
     EXPECT_GT(v.speedKmh(), 50.0f) << "quicker than the bus";
-    w.input().throttle = 0.4f;
-    w.input().steer = -1.0f;
+    w.input().next().throttle = 0.4f;
+    w.input().next().steer = -1.0f;
     w.advance(1.5);
     EXPECT_LT(jeep.position().x, -1.0f) << "steer -1 turns left";
     EXPECT_GT(jeep.up().y, 0.98f);
-    w.input() = engine::Input{};
-    w.input().brake = 1.0f;
+    w.input().next() = engine::InputFrame{};
+    w.input().next().brake = 1.0f;
     w.advance(4.0);
     EXPECT_TRUE(v.reversing());
     EXPECT_LT(v.speedKmh(), -5.0f);
-    w.input().brake = 0.0f;
-    w.input().throttle = 1.0f;
+    w.input().next().brake = 0.0f;
+    w.input().next().throttle = 1.0f;
     w.advance(3.0);
     EXPECT_FALSE(v.reversing());
     EXPECT_GT(v.speedKmh(), 5.0f);

@@ -13,8 +13,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Vehicle.h"
-#include "tools/Autopilot.h"
 #include "support/TestWorld.h"
+#include "tools/Autopilot.h"
 
 using engine::SceneObject;
 using engine::Vec3;
@@ -95,15 +95,15 @@ TEST(Autopilot, WaitingIsTheHoldAsItStandsNow) {
     tools::Autopilot pilot(r.tw.world());
     auto* body = r.bus->getComponent<engine::Rigidbody>();
     for (int i = 0; i < 60; ++i) {
-        pilot.drive();
+        pilot.drive(r.tw.world().input().next());
         r.tw.step();
     }
     EXPECT_FALSE(pilot.waiting());
-    EXPECT_GT(r.tw.world().input().throttle, 0.0f);
+    EXPECT_GT(r.tw.world().input().next().throttle, 0.0f);
     body->setKinematic(true);
     EXPECT_TRUE(pilot.waiting()) << "from the moment of the hold";
-    pilot.drive();
-    EXPECT_EQ(r.tw.world().input().throttle, 0.0f) << "pedals up while held";
+    pilot.drive(r.tw.world().input().next());
+    EXPECT_EQ(r.tw.world().input().next().throttle, 0.0f) << "pedals up while held";
     r.tw.step();
     EXPECT_TRUE(pilot.waiting());
     body->setKinematic(false);
@@ -131,7 +131,7 @@ TEST_P(CarInTheLane, KeepsItsDistanceBehindIt) {
     tools::Autopilot pilot(r.tw.world());
     float closest = 1e9f;
     for (int i = 0; i < 40 * 60; ++i) {
-        pilot.drive();
+        pilot.drive(r.tw.world().input().next());
         r.tw.step();
         const float gap = car.position().z - kCarLength * 0.5f - r.front();
         closest = std::min(closest, gap);
@@ -159,7 +159,7 @@ TEST(Autopilot, WaitsForACarCrossingAheadAndDrivesOnWhenItHasPassed) {
     bool slowed = false;
     float fastest = 0.0f;
     for (int i = 0; i < 40 * 60; ++i) {
-        pilot.drive();
+        pilot.drive(r.tw.world().input().next());
         r.tw.step();
         fastest = std::max(fastest, r.vehicle->speedKmh());
         if (std::abs(car.position().x) < 3.5f && fastest - r.vehicle->speedKmh() > 10.0f) slowed = true;
@@ -196,7 +196,7 @@ TEST_P(CarBesideTheLane, DrivesOnOnlyWhenTheCarIsWaitingForIt) {
     zone.setRotation(engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
     tools::Autopilot pilot(r.tw.world());
     for (int i = 0; i < 12 * 60; ++i) {
-        pilot.drive();
+        pilot.drive(r.tw.world().input().next());
         r.tw.step();
         if (r.front() > 30.0f) break;
     }

@@ -4,9 +4,10 @@
 
 #include "engine/scene/Describe.h"
 #include "engine/scene/SceneLoader.h"
-#include "tools/ScenarioRunner.h"
 #include "engine/ui/Widgets.h"
+#include "game/App.h"
 #include "support/TestWorld.h"
+#include "tools/ScenarioRunner.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ struct Fixture {
         const tools::Script script = tools::parseScenario(text, "t.scn");
         EXPECT_TRUE(script.ok()) << (script.ok() ? "" : script.errors[0].message);
         std::ostringstream out;
-        tools::ScenarioRunner runner(tw.world(), out);
+        game::App app(tw.world());
+        tools::ScenarioRunner runner(app, out);
         Outcome o{runner.run(script), ""};
         o.printed = out.str();
         return o;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "support/HeadlessRun.h"
 #include "tools/Headless.h"
 #include "tools/Percentile.h"
 #include "tools/SimBench.h"
-#include "support/HeadlessRun.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ TEST(SimBench, ShortRunPrintsEveryFigure) {
     EXPECT_TRUE(contains(r.out, "bus level 1, bus 0: still running after 30 frames (0.500 s of play)"))
         << r.out;
     EXPECT_TRUE(contains(r.out, "the bus at (")) << r.out;
-    EXPECT_GT(figureBefore(r.out, " ms (assets"), 0.0) << r.out;
+    EXPECT_GT(figureBefore(r.out, " ms (boot"), 0.0) << r.out;
     EXPECT_GT(figureBefore(r.out, "x (budget at least 1000x)"), 0.0) << r.out;
     const double median = figureBefore(r.out, " us, p99");
     const double worst = figureBefore(r.out, " us\n");

@@ -119,7 +119,7 @@ TEST_P(BusCrossing, StopsTheCarAndLetsItGoFourSecondsAfterTheBusLeft) {
     chassis.size = tuning.chassisSize;
     r.tw.add<engine::Vehicle>(bus).tuning = tuning;
     r.startPhysics();
-    engine::Input& pedals = r.tw.world().input();
+    engine::InputFrame& pedals = r.tw.world().input().next();
     pedals.throttle = 1.0f;
 
     long long braked = -1;

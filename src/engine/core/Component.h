@@ -32,7 +32,7 @@ class Component {
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
 
-    // The registered class name ("GamePlayManager", "BoxCollider").
+    // The registered class name ("BoxCollider", or a behaviour's own).
     const std::string& className() const;
     const ClassInfo* classInfo() const { return classInfo_; }
 

@@ -511,12 +511,13 @@ void BulletPhysics::pushPoses() {
 }
 
 void BulletPhysics::driveVehicles(float dt) {
-    const Input& in = world_.input();
-    const DriveInput input{in.throttle, in.brake, in.steer, in.handbrake};
+    const InputFrame& in = world_.input().current();
+    const DriveInput player{in.throttle, in.brake, in.steer, in.holds(Action::Handbrake)};
     for (auto& rec : vehicles_) {
         VehicleRecord& v = *rec;
         if (!v.inWorld) continue;
-        const DriveCommand cmd = v.component->drive(input, forwardKmh(*v.body->body), dt);
+        if (v.component->playerDriven) v.component->controls = player;
+        const DriveCommand cmd = v.component->drive(v.component->controls, forwardKmh(*v.body->body), dt);
         for (int i = 0; i < v.vehicle->getNumWheels(); ++i) {
             const auto w = static_cast<std::size_t>(i);
             v.vehicle->applyEngineForce(v.driven[w] ? cmd.engineForce : 0.0f, i);

@@ -73,14 +73,20 @@ struct DriveCommand {
     float steerDegrees = 0.0f;    // front wheels; positive turns towards the vehicle's right
 };
 
-// A raycast vehicle on the object's body. It reads the driving controls of
-// World::input() every fixed step; at standstill the brake pedal selects
-// reverse and the throttle selects forward. A Rigidbody and, when the object
+// A raycast vehicle on the object's body. It drives by its own controls every
+// fixed step; at standstill the brake pedal selects reverse and the throttle
+// selects forward. Unless a driver of its own has taken the wheel, the player
+// drives it: the controls come from the input frame in play. A Rigidbody and, when the object
 // has no collider of its own, a chassis box are added when it first wakes.
 // While its body is held (kinematic) it does not drive.
 class Vehicle : public Component {
   public:
     VehicleTuning tuning;
+    // The pedals and wheel, as its driver left them.
+    DriveInput controls;
+    // The player's input frame sets `controls` before every step; a driver
+    // that takes the wheel (a traffic or replay driver) clears it.
+    bool playerDriven = true;
 
     bool reversing() const { return reverse_; }
     float speedKmh() const { return speedKmh_; }  // signed: negative backwards

@@ -2,13 +2,13 @@
 
 // How a class tells the registry about itself:
 //
-//   void GamePlayManager::describe(ClassBuilder<GamePlayManager>& c) {
-//       c.field("gameObj", &GamePlayManager::gameObj);
-//       c.op("Pause", &GamePlayManager::Pause);
-//       c.sequence("LevelFail", &GamePlayManager::LevelFail);
-//       c.staticField("levelNumber", &MenuManager::levelNumber, 0);
+//   void Door::describe(ClassBuilder<Door>& c) {
+//       c.field("panel", &Door::panel);
+//       c.op("Open", &Door::Open);
+//       c.sequence("CloseLater", &Door::CloseLater);
+//       c.staticField("openCount", &Door::openCount, 0);
 //   }
-//   REGISTER_CLASS(GamePlayManager)
+//   REGISTER_CLASS(Door)
 //
 // Field types are read from the member pointers; each has a FieldCodec that
 // reads it from scene JSON (checking the type) and writes it to the dump.
@@ -229,7 +229,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E> && !std::is_same_v<E, Ad
     static json dump(const E& v) { return static_cast<int>(v); }
 };
 
-// A button's click: {"target": id, "class": "MenuManager", "op": "LevelSelction", "arg": 3}.
+// A button's click: {"target": id, "class": "Door", "op": "Open", "arg": 3}.
 template <>
 struct FieldCodec<Binding> {
     static constexpr const char* name = "binding";

@@ -9,8 +9,8 @@
 
 namespace engine {
 
-// The development log: the game's diagnostic lines ("restart", "Collision")
-// and the engine's warnings and errors. Kept in memory (the most recent lines,
+// The development log: the game's own diagnostic lines and the engine's
+// warnings and errors. Kept in memory (the most recent lines,
 // for tests and scenario checks), echoed to stderr when asked, appended to a
 // file when one is open.
 class DevLog {

@@ -6,7 +6,7 @@ namespace engine {
 class World;
 }
 
-namespace tools {
+namespace game {
 
 // Opens a level as its menu would: the menu's choices go into the static
 // fields the level reads at start, then its scene is loaded at once. False,
@@ -19,4 +19,8 @@ constexpr int kBuses = 5;  // the highest bus number; 0 is the first bus
 constexpr int kFreeDriveLevels = 12;
 constexpr int kVehicles = 4;  // the highest free-drive vehicle number
 
-}  // namespace tools
+// The scenes the two kinds of level play in.
+inline constexpr const char* kBusLevelScene = "GamePlay_kestrow";
+inline constexpr const char* kFreeDriveScene = "First";
+
+}  // namespace game

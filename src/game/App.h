@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/services/Input.h"
+#include "game/RunRecord.h"
+
+namespace game {
+
+// What a launch opens first: one scene file on its own, a scene of the build
+// by name, alias or index, a bus or free-drive level as its menu starts it, or
+// (all empty) build index 0.
+struct StartPoint {
+    std::string sceneFile;
+    std::string scene;
+    int busLevel = 0;  // from 1; 0: none
+    int bus = 0;
+    int freeLevel = 0;  // from 1; 0: none
+    int vehicle = 0;
+};
+
+struct BootConfig {
+    std::string assetDir;  // empty: findAssetFolder()
+    engine::Services services;
+    StartPoint start;
+};
+
+// The asset folder: $BUSGAME_ASSETS, else "assets" beside the program, else
+// the installed "../share/busgame/assets" beside it.
+std::string findAssetFolder();
+
+// The game as every runner drives it: the desktop window, the headless runs,
+// the benches, the scenario runner, a replay and the browser's frame callback
+// all start it with boot() and move it on with step().
+class App {
+  public:
+    // A launch: every static field at its start value, the world with its
+    // services and physics, the assets, the build list, the start point. What
+    // could not be opened is in `error` (the world is there all the same, so a
+    // window can show the message); empty when all went well.
+    static std::unique_ptr<App> boot(BootConfig config, std::string& error);
+    // Over a world set up elsewhere (tests).
+    explicit App(engine::World& world);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    engine::World& world() const { return *world_; }
+    const std::string& assetDir() const { return assetDir_; }
+
+    // One frame of `seconds` of wall time with `input`, built by whoever
+    // drives: the player's bindings, the autopilot, a script or a replay.
+    void step(const engine::InputFrame& input, double seconds);
+
+    // The run in play or last played.
+    const RunRecord& run() const { return runs_.run(); }
+    RunTracker& runs() { return runs_; }
+
+  private:
+    App(std::unique_ptr<engine::World> owned, std::string assetDir);
+
+    std::unique_ptr<engine::World> owned_;
+    engine::World* world_;
+    std::string assetDir_;
+    RunTracker runs_;
+};
+
+}  // namespace game
