@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -36,6 +35,7 @@
 #include "frontend/gl/Screenshot.h"
 #include "frontend/gl/UiRenderer.h"
 #include "game/App.h"
+#include "platform/Clock.h"
 #include "tools/Autopilot.h"
 #include "tools/Percentile.h"
 
@@ -65,11 +65,7 @@ bool realDisplay() {
 }
 
 std::string screenshotName(const std::optional<std::string>& folder) {
-    char stamp[32];
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string stamp = platform::localTimeStamp();
     const std::string dir = folder ? *folder + "/screenshots" : std::string(".");
     std::string path = dir + "/busgame-" + stamp + ".png";
     for (int n = 2; std::filesystem::exists(path); ++n)
@@ -221,6 +217,15 @@ void DesktopGame::startWorld() {
     std::string error;
     app_ = game::App::boot(std::move(boot), error);
     world_ = &app_->world();
+    // Scripts read this line to know how a run they started went.
+    app_->runs().onRunEnded([](const game::RunRecord& run) {
+        std::printf("busgame: %.2f s: %slevel %d %s\n", run.endedAt,
+                    run.mode == game::RunMode::FreeDrive ? "free-drive " : "", run.level,
+                    run.outcome == game::RunOutcome::Completed
+                        ? "completed"
+                        : ("failed: " + std::string(game::outcomeText(run))).c_str());
+        std::fflush(stdout);
+    });
     if (!error.empty()) {
         world_->log().error(error);
         note_ = error + " (see the terminal).";
@@ -529,16 +534,6 @@ void DesktopGame::saveSettings() {
         std::fprintf(stderr, "busgame: the settings were not saved: %s\n", message.c_str());
 }
 
-namespace {
-
-double processCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
-}  // namespace
-
 int DesktopGame::benchmark() {
     constexpr double kStep = 1.0 / 60.0;
     // The first frames warm caches and compile draw state; they are not counted.
@@ -556,7 +551,7 @@ int DesktopGame::benchmark() {
     ms.reserve(static_cast<std::size_t>(options_.benchFrames));
     // Process time counts the renderer's own threads too: a steadier figure than
     // the wall clock on a busy machine.
-    const double cpuStart = processCpuMs();
+    const double cpuStart = platform::processCpuMs();
     SDL_Event e;
     for (int i = 0; i < options_.benchFrames && running_; ++i) {
         while (SDL_PollEvent(&e))
@@ -578,7 +573,7 @@ int DesktopGame::benchmark() {
         }
     }
     const double cpuPerFrame =
-        ms.empty() ? 0.0 : (processCpuMs() - cpuStart) / static_cast<double>(ms.size());
+        ms.empty() ? 0.0 : (platform::processCpuMs() - cpuStart) / static_cast<double>(ms.size());
     const double median = tools::percentile(ms, 0.5), p99 = tools::percentile(ms, 0.99);
     std::printf(
         "bench-render: %zu frames at %dx%d on %s (%s): median %.2f ms (%.0f fps), 99th percentile %.2f ms, "

@@ -87,7 +87,9 @@ void RunTracker::begin(engine::World& world) {
 RunOutcome RunTracker::outcomeNow() const {
     if (run_.mode == RunMode::Bus) {
         if (Timer::GameOverChecker == 2) return RunOutcome::Completed;
-        if (Timer::GameOverChecker == 1) return RunOutcome::TimeUp;
+        // The signal lasts one frame; the time-up panel stays.
+        if (Timer::GameOverChecker == 1 || (timer_ && shown(timer_->gameOverPanel.get())))
+            return RunOutcome::TimeUp;
         if (manager_ && shown(manager_->failPanel.get())) return RunOutcome::Failed;
         return RunOutcome::Playing;
     }

@@ -1,7 +1,5 @@
 #include "tools/SimBench.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,6 +16,7 @@
 #include "game/LevelStart.h"
 #include "menus/LevelSelection.h"
 #include "menus/MenuManager.h"
+#include "platform/Clock.h"
 #include "tools/Autopilot.h"
 #include "tools/HeadlessServices.h"
 #include "tools/Percentile.h"
@@ -59,12 +58,6 @@ struct SceneLoads {
 
 }  // namespace
 
-std::int64_t peakResidentBytes() {
-    rusage usage{};
-    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
-    return static_cast<std::int64_t>(usage.ru_maxrss) * 1024;  // Linux counts kibibytes
-}
-
 int runSimBench(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
     // ---- launch: everything the game does before its first menu frame
     const Clock::time_point launch = Clock::now();
@@ -81,7 +74,7 @@ int runSimBench(const HeadlessOptions& options, std::ostream& out, std::ostream&
     app->step({}, kFrame);
     const double firstFrameMs = msSince(t);
     const double launchMs = msSince(launch);
-    const double launchRssMb = static_cast<double>(peakResidentBytes()) / (1024.0 * 1024.0);
+    const double launchRssMb = static_cast<double>(platform::peakResidentBytes()) / (1024.0 * 1024.0);
 
     out << "launch to the first frame of \"" << world.scene().name() << "\": " << fixed(launchMs, 1)
         << " ms (boot " << fixed(bootMs, 1) << ": assets, build list and scene; first frame "
@@ -158,8 +151,9 @@ int runSimBench(const HeadlessOptions& options, std::ostream& out, std::ostream&
         << fixed(withPilot, 0) << "x (it takes "
         << fixed(pilotTotalUs / static_cast<double>(frameUs.size()), 1) << " us a frame)\n";
 
-    out << "memory: peak resident " << fixed(static_cast<double>(peakResidentBytes()) / (1024.0 * 1024.0), 1)
-        << " MB (" << fixed(launchRssMb, 1) << " MB at the first frame; budget under 150 MB)\n";
+    out << "memory: peak resident "
+        << fixed(static_cast<double>(platform::peakResidentBytes()) / (1024.0 * 1024.0), 1) << " MB ("
+        << fixed(launchRssMb, 1) << " MB at the first frame; budget under 150 MB)\n";
     // Any running level counts as measured; a short --frames run never finishes one.
     const bool failed = run.ended() && run.outcome != game::RunOutcome::Completed;
     return failed || (!run.ended() && options.frames == 0) ? 1 : 0;

@@ -16,7 +16,4 @@ struct HeadlessOptions;
 // Exit status: 0 measured, 1 the level was not completed, 2 a data error.
 int runSimBench(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
 
-// The most memory this process has held resident so far, in bytes.
-std::int64_t peakResidentBytes();
-
 }  // namespace tools

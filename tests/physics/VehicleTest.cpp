@@ -161,6 +161,18 @@ TEST_F(BusDrive, HeldByItsKinematicBodyItStaysPutUnderFullThrottleAndDrivesWhenR
     EXPECT_GT(bus->up().y, 0.995f);
 }
 
+TEST_F(BusDrive, ADriverOfItsOwnDrivesItWhateverThePlayerPresses) {
+    vehicle->playerDriven = false;
+    vehicle->controls = {1.0f, 0.0f, 0.0f, false};
+    w.input().next().brake = 1.0f;  // the player's pedals reach nobody now
+    w.advance(3.0);
+    EXPECT_GT(vehicle->speedKmh(), 15.0f);
+    vehicle->playerDriven = true;  // the player takes the wheel: the brake pedal holds it
+    w.advance(4.0);
+    EXPECT_LT(vehicle->speedKmh(), 1.0f);
+    EXPECT_EQ(vehicle->controls.brake, 1.0f);
+}
+
 TEST_F(BusDrive, NeverFallsAsleep) {
     w.advance(6.0);  // Bullet would put a resting body to sleep after two seconds
     w.input().next().throttle = 1.0f;

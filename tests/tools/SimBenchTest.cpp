@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "support/HeadlessRun.h"
 #include "tools/Headless.h"
 #include "tools/Percentile.h"
@@ -48,11 +49,11 @@ TEST(SimBench, PercentileIsTheNearestRank) {
 }
 
 TEST(SimBench, PeakResidentMemoryCountsWhatWasTouched) {
-    const std::int64_t before = tools::peakResidentBytes();
+    const std::int64_t before = platform::peakResidentBytes();
     EXPECT_GT(before, 0);
     constexpr std::size_t kBytes = std::size_t(96) << 20;
     std::vector<char> block(kBytes, 1);  // every page written
-    EXPECT_GE(tools::peakResidentBytes(), static_cast<std::int64_t>(kBytes));
+    EXPECT_GE(platform::peakResidentBytes(), static_cast<std::int64_t>(kBytes));
     EXPECT_EQ(block[kBytes / 2], 1);
 }
 
