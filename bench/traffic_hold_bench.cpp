@@ -23,6 +23,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Triggers.h"
 #include "engine/physics/Vehicle.h"
+#include "game/Route.h"
 #include "menus/MenuManager.h"
 #include "passengers/PassengerSitting.h"
 #include "passengers/PassengersController.h"
@@ -131,8 +132,11 @@ struct BusiestLevel {
             add<engine::Animator>(p);
             add<engine::PathMover>(p).speed = 1.5f;
         }
-        for (const char* tag : {"Pickup", "Pick_2", "Pick_3", "Drop", "Drop_2", "Drop_3", "FinalDrop"}) {
-            SceneObject& z = s.createObject(std::string("Zone") + tag);
+        // Every station of a route that ends with its passengers alighting.
+        for (const game::Station station : game::kStations) {
+            if (station == game::Station::Final) continue;
+            const std::string tag(game::stationTag(station));
+            SceneObject& z = s.createObject("Zone" + tag);
             z.setTag(tag);
             z.setPosition({-100.0f, 1.5f, 200.0f + 50.0f * static_cast<float>(z.name().size())});
             auto& t = add<engine::BoxCollider>(z);

@@ -128,6 +128,8 @@ class DesktopGame {
     AdOverlay adOverlay_;
     bool heldForAd_ = false;
     std::optional<tools::Autopilot> pilot_;
+    // For the guide arrow and the station columns.
+    game::RouteQuery route_;
     std::string note_;  // shown on screen while there is nothing to play
 
     int pixelWidth_ = 0, pixelHeight_ = 0;
@@ -479,14 +481,15 @@ void DesktopGame::handle(const SDL_Event& e) {
 void DesktopGame::drawFrame() {
     SDL_GL_GetDrawableSize(window_, &pixelWidth_, &pixelHeight_);
     const float aspect = static_cast<float>(pixelWidth_) / static_cast<float>(std::max(pixelHeight_, 1));
-    if (world_->hasScene()) {
-        renderer_->draw(buildSceneFrame(world_->scene(), aspect), pixelWidth_, pixelHeight_);
+    const game::Route* route = world_->hasScene() ? &route_.read(world_->scene()) : nullptr;
+    if (route) {
+        renderer_->draw(buildSceneFrame(world_->scene(), aspect, *route), pixelWidth_, pixelHeight_);
     } else {
         renderer_->draw(SceneFrame{}, pixelWidth_, pixelHeight_);
     }
     const CanvasFit fit = CanvasFit::forWindow(pixelWidth_, pixelHeight_);
     if (pressed_ && (!world_->hasScene() || &world_->scene() != pressedIn_)) pressed_ = nullptr;
-    if (world_->hasScene()) gl::paintGuide(*ui_, fit, guideFor(world_->scene()));
+    if (route) gl::paintGuide(*ui_, fit, guideFor(world_->scene(), *route));
     if (world_->hasScene()) gl::paintWidgets(*ui_, fit, layoutUi(world_->scene()), pressed_);
     if (drivingScene() && showTouchControls(pixelWidth_, pixelHeight_, touched_) && !settingsScreen_.open())
         gl::paintTouchControls(*ui_, fit, touchState());

@@ -6,53 +6,20 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/physics/Collider.h"
-#include "engine/render/Renderers.h"
-#include "freedrive/checkpoint.h"
-#include "freedrive/finish.h"
-#include "frontend/Markers.h"
 
 namespace frontend {
-namespace {
 
-// The middle of the object's trigger volume, or the object itself.
-glm::vec3 volumePoint(const engine::SceneObject& o) {
-    for (const engine::BoxCollider* c : o.getComponents<engine::BoxCollider>())
-        if (c->enabled() && c->isTrigger) return o.transformPoint(c->center);
-    return o.position();
+std::optional<GuideTarget> guideTarget(const game::Route& route) {
+    const game::Stop* next = route.next();
+    if (!next) return std::nullopt;
+    const GuideKind kind = next->kind == game::StopKind::PickUp    ? GuideKind::PickUp
+                           : next->kind == game::StopKind::DropOff ? GuideKind::DropOff
+                                                                   : GuideKind::Gate;
+    return GuideTarget{next->object, next->point, kind};
 }
-
-template <class T>
-bool runs(const engine::SceneObject& o) {
-    if (!o.activeInHierarchy()) return false;
-    const T* b = o.getComponent<T>();
-    return b && b->enabled();
-}
-
-// The finish line stays in place after the vehicle arrives; only its marker goes.
-bool finishAhead(const engine::SceneObject& o) {
-    if (!runs<game::finish>(o)) return false;
-    const engine::SpriteRenderer* s = o.getComponent<engine::SpriteRenderer>();
-    return !s || s->enabled();
-}
-
-}  // namespace
 
 std::optional<GuideTarget> guideTarget(const engine::Scene& scene) {
-    const engine::SceneObject* gate = nullptr;
-    const engine::SceneObject* finish = nullptr;
-    for (const auto& o : scene.objects()) {
-        if (stationZone(*o)) {
-            const GuideKind kind =
-                stationKind(o->tag()) == StationKind::PickUp ? GuideKind::PickUp : GuideKind::DropOff;
-            return GuideTarget{o.get(), volumePoint(*o), kind};
-        }
-        if (!gate && runs<game::checkpoint>(*o)) gate = o.get();
-        if (!finish && finishAhead(*o)) finish = o.get();
-    }
-    if (const engine::SceneObject* next = gate ? gate : finish)
-        return GuideTarget{next, volumePoint(*next), GuideKind::Gate};
-    return std::nullopt;
+    return guideTarget(game::routeOf(scene));
 }
 
 float bearingDegrees(const glm::vec3& from, const glm::quat& heading, const glm::vec3& target) {
@@ -69,14 +36,19 @@ float groundDistance(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(glm::vec2(b.x - a.x, b.z - a.z));
 }
 
-std::optional<Guide> guideFor(const engine::Scene& scene) {
+std::optional<Guide> guideFor(const engine::Scene& scene, const game::Route& route) {
     const engine::SceneObject* vehicle = scene.findWithTag("Player");
     if (!vehicle) return std::nullopt;
-    const std::optional<GuideTarget> target = guideTarget(scene);
+    const std::optional<GuideTarget> target = guideTarget(route);
     if (!target) return std::nullopt;
     const glm::vec3 at = vehicle->position();
     return Guide{bearingDegrees(at, vehicle->rotation(), target->point), groundDistance(at, target->point),
                  target->kind};
+}
+
+std::optional<Guide> guideFor(const engine::Scene& scene) {
+    if (!scene.findWithTag("Player")) return std::nullopt;
+    return guideFor(scene, game::routeOf(scene));
 }
 
 std::vector<glm::vec2> arrowTriangles(glm::vec2 center, float size, float bearing) {

@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "frontend/Canvas.h"
+#include "game/Route.h"
 
 namespace engine {
 class Scene;
@@ -26,11 +27,9 @@ struct GuideTarget {
     GuideKind kind = GuideKind::Gate;
 };
 
-// The next place on the route. On a bus level: the first active station zone
-// in scene order, which is the route's order; zones that are served go
-// inactive, and zones a level holds back stay out until they are switched on.
-// On a free-drive level: the active checkpoint gate (the gates show one at a
-// time), and once none is left the finish line while its marker shows.
+// The next place on the route: its target (see game::Route).
+std::optional<GuideTarget> guideTarget(const game::Route& route);
+// The same for a look at the scene that is not repeated every frame.
 std::optional<GuideTarget> guideTarget(const engine::Scene& scene);
 
 // Where `target` lies seen from `from` facing `heading`'s forward, in degrees
@@ -46,6 +45,7 @@ struct Guide {
 };
 
 // For the active vehicle tagged "Player"; nothing without a vehicle or a target.
+std::optional<Guide> guideFor(const engine::Scene& scene, const game::Route& route);
 std::optional<Guide> guideFor(const engine::Scene& scene);
 
 // Canvas layout: under the clock and the tip line at the top centre.

@@ -147,7 +147,7 @@ struct Footprint {
 
 }  // namespace
 
-SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect) {
+SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game::Route& route) {
     SceneFrame f;
     if (const engine::Material* sky = scene.skybox) {
         f.skyColor = toVec(sky->color);
@@ -205,7 +205,7 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect) {
             return glm::dot(glm::vec3(a.model[3]) - f.eye, glm::vec3(a.model[3]) - f.eye) <
                    glm::dot(glm::vec3(b.model[3]) - f.eye, glm::vec3(b.model[3]) - f.eye);
         });
-    gatherStationMarkers(scene, f.eye, scene.world().time(), f.hasCamera ? &frustum : nullptr, f.markers);
+    gatherStationMarkers(route, f.eye, scene.world().time(), f.hasCamera ? &frustum : nullptr, f.markers);
     for (const auto& [body, b] : shadowCasters) {
         const glm::vec3 c = b.toWorld({(b.lo.x + b.hi.x) * 0.5f, b.lo.y, (b.lo.z + b.hi.z) * 0.5f});
         const float rx = (b.hi.x - b.lo.x) * 0.6f, rz = (b.hi.z - b.lo.z) * 0.6f;
@@ -213,6 +213,10 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect) {
         f.blobs.push_back({c, rx, rz, b.yaw});
     }
     return f;
+}
+
+SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect) {
+    return buildSceneFrame(scene, aspect, game::routeOf(scene));
 }
 
 }  // namespace frontend

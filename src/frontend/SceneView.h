@@ -80,6 +80,9 @@ void appendPieces(const engine::MeshRenderer& m, const glm::vec4& color,
 // Moves the cylinders and spheres that look small from `eye` to their coarse meshes.
 void useCoarseMeshes(std::array<std::vector<MeshInstance>, kMeshKinds>& meshes, const glm::vec3& eye);
 
+// The station columns come from `route`, the scene's route as it stands.
+SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game::Route& route);
+// The same for a look at the scene that is not repeated every frame.
 SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect);
 
 }  // namespace frontend

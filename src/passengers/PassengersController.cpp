@@ -6,6 +6,7 @@
 #include "engine/scene/Describe.h"
 #include "flow/Progress.h"
 #include "flow/Timer.h"
+#include "game/Route.h"
 #include "menus/MenuManager.h"
 
 namespace game {
@@ -125,35 +126,45 @@ void PassengersController::onTriggerEnter(engine::BoxCollider& other) {
     // A bus with several colliders can report one zone more than once in a
     // physics step; the zone is spent after its first entry.
     if (!zone.activeInHierarchy()) return;
-    const std::string& tag = zone.tag();
-    if (tag == "Pickup") {
-        if (level() == 15) {
-            attempt("activating drop_15", [&] { drop_15->setActive(true); });
-            attempt("activating final_15", [&] { final_15->setActive(true); });
-        }
-        start(PickupPassengers());
-        zone.setActive(false);
-    } else if (tag == "Pick_2") {
-        start(Pick_2Passengers());
-        zone.setActive(false);
-    } else if (tag == "Pick_3") {
-        start(Pick_3Passengers());
-        zone.setActive(false);
-    } else if (tag == "Drop") {
-        zone.setActive(false);
-        start(DropPassengers_1());
-    } else if (tag == "Drop_2") {
-        zone.setActive(false);
-        start(DropPassengers_2());
-    } else if (tag == "Drop_3") {
-        zone.setActive(false);
-        start(DropPassengers_3());
-    } else if (tag == "FinalDrop") {
-        start(DropPassengers_Final());
-        zone.setActive(false);
-    } else if (tag == "Final") {
-        zone.setActive(false);
-        start(LevelComplete());
+    const std::optional<Station> station = stationOf(zone.tag());
+    if (!station) return;
+    switch (*station) {
+        case Station::Pickup:
+            if (level() == 15) {
+                attempt("activating drop_15", [&] { drop_15->setActive(true); });
+                attempt("activating final_15", [&] { final_15->setActive(true); });
+            }
+            start(PickupPassengers());
+            zone.setActive(false);
+            break;
+        case Station::Pick_2:
+            start(Pick_2Passengers());
+            zone.setActive(false);
+            break;
+        case Station::Pick_3:
+            start(Pick_3Passengers());
+            zone.setActive(false);
+            break;
+        case Station::Drop:
+            zone.setActive(false);
+            start(DropPassengers_1());
+            break;
+        case Station::Drop_2:
+            zone.setActive(false);
+            start(DropPassengers_2());
+            break;
+        case Station::Drop_3:
+            zone.setActive(false);
+            start(DropPassengers_3());
+            break;
+        case Station::FinalDrop:
+            start(DropPassengers_Final());
+            zone.setActive(false);
+            break;
+        case Station::Final:
+            zone.setActive(false);
+            start(LevelComplete());
+            break;
     }
 }
 

@@ -136,37 +136,27 @@ const Autopilot::Candidates& Autopilot::candidates() {
     if (candidates_.scene == world_.scenesStarted()) return candidates_;
     candidates_ = {};
     candidates_.scene = world_.scenesStarted();
-    for (const auto& o : world_.scene().objects()) {
-        if (o->name() == "Route" && o->getComponent<engine::Path>()) candidates_.routes.push_back(o.get());
+    for (const auto& o : world_.scene().objects())
         if (o->tag() == "Traffic") candidates_.traffic.push_back(o.get());
-        const auto* box = o->getComponent<engine::BoxCollider>();
-        if (box && box->isTrigger && !box->attachedBody() && o->tag() != "Untagged" && o->tag() != "Player")
-            candidates_.zones.push_back(o.get());
-    }
     return candidates_;
 }
 
-bool Autopilot::findRoute() {
-    if (!world_.hasScene()) return false;
+const game::Route* Autopilot::findRoute() {
+    if (!world_.hasScene()) return nullptr;
     engine::Scene& scene = world_.scene();
     engine::SceneObject* player = scene.findWithTag("Player");
-    engine::SceneObject* route = nullptr;
-    for (engine::SceneObject* o : candidates().routes) {
-        if (o->activeInHierarchy()) {
-            route = o;
-            break;
-        }
-    }
-    if (!player || !route) return false;
-    if (player == vehicle_ && route == routeObject_) return true;
+    candidates();
+    const game::Route& route = route_.read(scene);
+    if (!player || !route.lineObject) return nullptr;
+    if (player == vehicle_ && route.lineObject == routeObject_) return &route;
     vehicle_ = player;
-    routeObject_ = route;
-    line_ = route->getComponent<engine::Path>()->waypoints();
+    routeObject_ = route.lineObject;
+    line_ = route.line;
     arcs_.assign(line_.size(), 0.0f);
     for (std::size_t i = 1; i < line_.size(); ++i)
         arcs_[i] = arcs_[i - 1] + glm::length(flat(line_[i] - line_[i - 1]));
     progress_ = 0.0f;
-    return line_.size() >= 2;
+    return line_.size() >= 2 ? &route : nullptr;
 }
 
 float Autopilot::desiredSpeed(float arc) const {
@@ -275,7 +265,8 @@ engine::Vec3 Autopilot::pointAt(float arc) const {
 void Autopilot::drive(engine::InputFrame& in) {
     if (scene_ != world_.scenesStarted()) {
         // A new scene: nothing of the old one's route is followed, even at a reused address.
-        vehicle_ = routeObject_ = nullptr;
+        vehicle_ = nullptr;
+        routeObject_ = nullptr;
         line_.clear();
         arcs_.clear();
         stops_.clear();
@@ -283,7 +274,8 @@ void Autopilot::drive(engine::InputFrame& in) {
         scene_ = world_.scenesStarted();
     }
     trafficGap_ = -1.0f;
-    if (!findRoute()) {
+    const game::Route* route = findRoute();
+    if (!route) {
         release(in);
         return;
     }
@@ -311,13 +303,12 @@ void Autopilot::drive(engine::InputFrame& in) {
     }
     progress_ = std::max(progress_, bestArc);
 
-    // The stops still ahead: tagged static trigger volumes on the line.
+    // The stops still ahead: the open stations on the line.
     stops_.clear();
-    for (engine::SceneObject* o : candidates_.zones) {
-        if (!o->activeInHierarchy()) continue;
-        auto* box = o->getComponent<engine::BoxCollider>();
-        if (!box->enabled()) continue;
-        const engine::Vec3 c = flat(o->position());
+    for (const game::Stop& stop : route->stops) {
+        if (!stop.open || (stop.kind != game::StopKind::PickUp && stop.kind != game::StopKind::DropOff))
+            continue;
+        const engine::Vec3 c = flat(stop.point);
         if (glm::length(c - flat(pos)) > kSlowBefore + 20.0f) continue;
         for (std::size_t i = 0; i + 1 < line_.size(); ++i) {
             const engine::Vec3 a = flat(line_[i]), b = flat(line_[i + 1]);
@@ -325,7 +316,7 @@ void Autopilot::drive(engine::InputFrame& in) {
             const float t = len > 0.0f ? std::clamp(glm::dot(c - a, b - a) / (len * len), 0.0f, 1.0f) : 0.0f;
             if (glm::length(a + (b - a) * t - c) < kStopWidth) {
                 // The stop begins where the volume's near edge meets the line.
-                stops_.push_back(arcs_[i] + t * len - box->size.z * 0.5f);
+                stops_.push_back(arcs_[i] + t * len - stop.footprint.halfLength);
                 break;
             }
         }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/services/Input.h"
+#include "game/Route.h"
 
 namespace engine {
 class World;
@@ -14,10 +15,10 @@ class SceneObject;
 
 namespace tools {
 
-// Drives the active vehicle tagged "Player" along the route of the active
-// level: the first active object named "Route" with a path. It steers for a
-// point ahead on the line, slows for corners and for the tagged trigger
-// volumes lying on the line (stations, gates), stands while its body is held,
+// Drives the active vehicle tagged "Player" along the line of the active
+// level's route (see game::Route). It steers for a point ahead on the line,
+// slows for corners and for the open stations lying on the line (gates it
+// takes at speed), stands while its body is held,
 // and stops at the route's end. Like a careful driver it keeps its distance
 // from a traffic car (tag "Traffic") in its way or about to drive into it, and
 // drives on past one whose detection zone holds the vehicle: that car is
@@ -44,16 +45,15 @@ class Autopilot {
     float stationKmh = 12.0f;
 
   private:
-    // The objects the autopilot looks at each frame, picked out once per scene:
-    // a frame then visits these few instead of every object by name and tag.
+    // The cars the autopilot looks at each frame, picked out once per scene:
+    // a frame then visits these few instead of every object by tag.
     struct Candidates {
         std::uint64_t scene = 0;                    // World::scenesStarted() when picked; 0 before
-        std::vector<engine::SceneObject*> routes;   // "Route" objects with a path
         std::vector<engine::SceneObject*> traffic;  // tagged "Traffic"
-        std::vector<engine::SceneObject*> zones;    // tagged static trigger volumes
     };
     const Candidates& candidates();
-    bool findRoute();
+    // The route when it has a line and there is a vehicle to drive it.
+    const game::Route* findRoute();
     float desiredSpeed(float arc) const;
     float trafficAhead(float reach) const;
     engine::Vec3 pointAt(float arc) const;  // on the line, `arc` metres from its start
@@ -61,13 +61,14 @@ class Autopilot {
     engine::World& world_;
     std::uint64_t scene_ = 0;  // World::scenesStarted() of the scene driven in
     engine::SceneObject* vehicle_ = nullptr;
-    engine::SceneObject* routeObject_ = nullptr;
+    const engine::SceneObject* routeObject_ = nullptr;
     std::vector<engine::Vec3> line_;
     std::vector<float> arcs_;   // distance along the line to each point
     std::vector<float> stops_;  // arcs of the stops still ahead
     float progress_ = 0.0f;
     float trafficGap_ = -1.0f;
     Candidates candidates_;
+    game::RouteQuery route_;
 };
 
 }  // namespace tools

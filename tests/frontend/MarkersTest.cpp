@@ -9,10 +9,10 @@
 #include "engine/render/Renderers.h"
 #include "frontend/Markers.h"
 #include "frontend/SceneView.h"
+#include "game/Route.h"
 #include "support/TestWorld.h"
 
 using engine::BoxCollider;
-using frontend::StationKind;
 
 namespace {
 
@@ -27,18 +27,6 @@ void expectNear(const glm::vec3& a, const glm::vec3& b, const char* what) {
 }
 
 }  // namespace
-
-TEST(StationKind, FollowsTheTagsTheRouteReactsTo) {
-    const std::pair<const char*, StationKind> cases[] = {
-        {"Pickup", StationKind::PickUp},     {"Pick_2", StationKind::PickUp},
-        {"Pick_3", StationKind::PickUp},     {"Drop", StationKind::DropOff},
-        {"Drop_2", StationKind::DropOff},    {"Drop_3", StationKind::DropOff},
-        {"FinalDrop", StationKind::DropOff}, {"Final", StationKind::DropOff},
-        {"pickup", StationKind::None},       {"Pick_4", StationKind::None},
-        {"Player", StationKind::None},       {"", StationKind::None},
-    };
-    for (const auto& [tag, kind] : cases) EXPECT_EQ(frontend::stationKind(tag), kind) << tag;
-}
 
 TEST(SceneFrame, EveryActiveStationZoneInViewGetsAMarkerInItsPadsColour) {
     testing_support::TestWorld tw;
@@ -57,7 +45,7 @@ TEST(SceneFrame, EveryActiveStationZoneInViewGetsAMarkerInItsPadsColour) {
     const auto f = frontend::buildSceneFrame(tw.world().scene(), 16.0f / 9.0f);
     ASSERT_EQ(f.markers.size(), 2u);
     EXPECT_EQ(glm::vec3(f.markers[0].color), glm::vec3(0.1f, 0.9f, 0.2f));
-    EXPECT_EQ(glm::vec3(f.markers[1].color), frontend::kDropOffColor);
+    EXPECT_EQ(glm::vec3(f.markers[1].color), game::kDropOffColor);
     expectNear(glm::vec3(f.markers[1].origin), {4, 0, 30}, "the drop-off's floor");
     EXPECT_GT(f.markers[0].color.a, 0.0f);
 }
@@ -74,7 +62,9 @@ TEST(StationMarker, ColumnStandsOnTheZonesTurnedAndScaledFootprint) {
     BoxCollider& c = *o.getComponent<BoxCollider>();
     c.size = {4, 3, 12};
     tw.start();
-    const auto m = frontend::stationMarker(o, glm::vec3(0), 0.0);
+    const game::Route route = game::routeOf(tw.world().scene());
+    ASSERT_EQ(route.stops.size(), 1u);
+    const auto m = frontend::stationMarker(route.stops[0], glm::vec3(0), 0.0);
     ASSERT_TRUE(m.has_value());
     const glm::vec3 origin(m->origin), across(m->across), along(m->along);
     // Each corner of the column's foot is a bottom corner of the trigger box.
