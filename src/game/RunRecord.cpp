@@ -115,7 +115,13 @@ void RunTracker::observe(engine::World& world) {
     if (run_.mode == RunMode::None || run_.ended()) return;
     run_.clockSeconds = clockNow();
     run_.coins = world.prefs().getInt("TotalCoins") - coinsAtStart_;
-    if (gates_) run_.stopsServed = number(textOf(gates_));
+    if (gates_) {
+        run_.stopsServed = number(textOf(gates_));
+    } else {
+        int served = 0;
+        for (const Stop& stop : route_.read(world.scene()).stops) served += stop.served ? 1 : 0;
+        run_.stopsServed = served;
+    }
     run_.outcome = outcomeNow();
     if (!run_.ended()) return;
     run_.endedAt = world.time();

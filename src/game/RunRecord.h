@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/Route.h"
+
 namespace engine {
 class World;
 class SceneObject;
@@ -67,6 +69,7 @@ class RunTracker {
     engine::SceneObject* freeFailed_ = nullptr;
     engine::SceneObject* freeTimeOver_ = nullptr;
     engine::SceneObject* gates_ = nullptr;
+    RouteQuery route_;
     std::vector<Listener> listeners_;
 };
 

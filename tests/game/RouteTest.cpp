@@ -19,7 +19,7 @@
 #include "freedrive/finish.h"
 #include "game/Route.h"
 #include "support/TestWorld.h"
-#include "tools/LevelStart.h"
+#include "game/LevelStart.h"
 
 using game::Station;
 using game::StopKind;
@@ -51,8 +51,8 @@ void driveInto(content_testing::ContentWorld& w, const engine::SceneObject& stop
 
 bool start(content_testing::ContentWorld& w, bool bus, int level) {
     std::string error;
-    const bool started = bus ? tools::startBusLevel(w.world(), level, 0, error)
-                             : tools::startFreeDriveLevel(w.world(), level, 0, error);
+    const bool started = bus ? game::startBusLevel(w.world(), level, 0, error)
+                             : game::startFreeDriveLevel(w.world(), level, 0, error);
     EXPECT_TRUE(started) << error;
     return started;
 }

@@ -46,6 +46,7 @@ TEST(RunRecord, ABusLevelRunsUntilItIsCompletedOrItsClockRunsOutAndEndsOnce) {
         EXPECT_EQ(run.vehicle, 1);
         EXPECT_EQ(run.outcome, RunOutcome::Playing);
         EXPECT_EQ(run.clockSeconds, game::Timer::secondsFor(3)) << "the level clock as shown";
+        EXPECT_EQ(run.stopsServed, 0);
         EXPECT_TRUE(r.ended.empty());
 
         if (outcome == RunOutcome::Completed) {
