@@ -503,6 +503,8 @@ void DesktopGame::drawFrame() {
     if (ads_)
         gl::paintAds(*ui_, fit, pixelWidth_, pixelHeight_, ads_->view(), adOverlay_.closeHeld(ads_->view()));
     if (!note_.empty()) gl::paintNote(*ui_, fit, note_, true);
+    if (const std::string problem = world_->prefs().saveProblem(); !problem.empty())
+        gl::paintNotice(*ui_, fit, "Progress cannot be saved: " + problem);
     if (focusLost_) gl::paintNote(*ui_, fit, "Paused", true);
     if (settingsScreen_.open()) gl::paintSettings(*ui_, fit, settingsScreen_, settings_, pressedOverlay_);
     if (settings_.showFrameRate) {

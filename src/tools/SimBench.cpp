@@ -1,7 +1,5 @@
 #include "tools/SimBench.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,6 +15,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/services/DevLog.h"
 #include "engine/services/OfflineAdService.h"
+#include "platform/System.h"
 #include "tools/Autopilot.h"
 #include "tools/HeadlessServices.h"
 #include "tools/LevelStart.h"
@@ -72,9 +71,7 @@ struct SceneLoads {
 }  // namespace
 
 std::int64_t peakResidentBytes() {
-    rusage usage{};
-    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
-    return static_cast<std::int64_t>(usage.ru_maxrss) * 1024;  // Linux counts kibibytes
+    return platform::peakResidentBytes();
 }
 
 int runSimBench(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {

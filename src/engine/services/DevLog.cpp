@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
+
+#include "platform/System.h"
 
 namespace engine {
 
@@ -59,11 +60,7 @@ bool DevLog::openFileIn(const std::filesystem::path& folder) {
         return false;
     }
     // Marks where this run starts in a file shared by every run.
-    const std::time_t now = std::time(nullptr);
-    char stamp[32] = "";
-    std::tm utc{};
-    if (gmtime_r(&now, &utc)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S UTC", &utc);
-    std::fprintf(file_, "--- run started %s\n", stamp);
+    std::fprintf(file_, "--- run started %s\n", platform::utcStamp().c_str());
     std::fflush(file_);
     return true;
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// The home folder of the account running the game, from the system's user
+// database; empty when it has none.
+std::filesystem::path accountHome();
+
+// The current UTC time as "YYYY-MM-DD HH:MM:SS UTC"; empty if the clock cannot be read.
+std::string utcStamp();
+
+// The most memory the process has held resident so far, in bytes; 0 when unknown.
+std::int64_t peakResidentBytes();
+
+}  // namespace platform
