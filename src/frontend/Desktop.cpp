@@ -40,6 +40,7 @@
 #include "frontend/gl/Renderer.h"
 #include "frontend/gl/Screenshot.h"
 #include "frontend/gl/UiRenderer.h"
+#include "platform/System.h"
 
 namespace frontend {
 namespace {
@@ -72,11 +73,7 @@ std::string assetFolder() {
 }
 
 std::string screenshotName(const std::optional<std::string>& folder) {
-    char stamp[32];
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string stamp = platform::localTime("%Y%m%d-%H%M%S");
     const std::string dir = folder ? *folder + "/screenshots" : std::string(".");
     std::string path = dir + "/busgame-" + stamp + ".png";
     for (int n = 2; std::filesystem::exists(path); ++n)
@@ -549,9 +546,7 @@ void DesktopGame::saveSettings() {
 namespace {
 
 double processCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    return platform::processCpuSeconds() * 1e3;
 }
 
 }  // namespace

@@ -12,6 +12,11 @@ std::filesystem::path accountHome();
 
 // The current UTC time as "YYYY-MM-DD HH:MM:SS UTC"; empty if the clock cannot be read.
 std::string utcStamp();
+// The current local time in a strftime format; empty if the clock cannot be read.
+std::string localTime(const char* format);
+
+// Processor time the process has used so far, its threads together, in seconds.
+double processCpuSeconds();
 
 // The most memory the process has held resident so far, in bytes; 0 when unknown.
 std::int64_t peakResidentBytes();

@@ -79,11 +79,15 @@ TEST_F(SavesOfTheGame, AFifoInPlaceOfASaveOrTheSettingsIsRefusedWithoutWaiting) 
     writeText(data / "prefs.json.bak", kProgress);
     ASSERT_EQ(::mkfifo((data / "prefs.json").c_str(), 0644), 0);
     ASSERT_EQ(::mkfifo((data / "settings.json").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((data / "dev.log").c_str(), 0644), 0);
 
     const Finished game = headless("expect pref TotalCoins 250\n");
     ASSERT_TRUE(game.ended) << "hung on the FIFO";
     EXPECT_EQ(game.status, 0) << game.out << game.err;
     EXPECT_NE(game.err.find((data / "prefs.json").string() + ": not a regular file (a FIFO)"),
+              std::string::npos)
+        << game.err;
+    EXPECT_NE(game.err.find("the log file '" + (data / "dev.log").string() + "' is not a regular file"),
               std::string::npos)
         << game.err;
 
@@ -102,7 +106,7 @@ TEST_F(SavesOfTheGame, AFifoInPlaceOfASaveOrTheSettingsIsRefusedWithoutWaiting) 
         << d.err;
 
     struct stat st {};
-    for (const char* name : {"prefs.json", "settings.json"}) {
+    for (const char* name : {"prefs.json", "settings.json", "dev.log"}) {
         ASSERT_EQ(::stat((data / name).c_str(), &st), 0);
         EXPECT_TRUE(S_ISFIFO(st.st_mode)) << name << " is left as it was";
     }

@@ -48,6 +48,13 @@ bool DevLog::openFileIn(const std::filesystem::path& folder) {
         error("cannot create the log folder '" + folder.string() + "': " + ec.message());
         return false;
     }
+    // Opening a FIFO to append would wait for a reader for ever.
+    const auto kind = std::filesystem::status(path, ec).type();
+    if (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::regular &&
+        kind != std::filesystem::file_type::none) {
+        error("the log file '" + path.string() + "' is not a regular file; the log is not kept in a file");
+        return false;
+    }
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec && size > kRotateBytes) {
         std::filesystem::path old = path;

@@ -209,7 +209,7 @@ std::string moveAside(const std::filesystem::path& file, std::string_view tag,
 
 FileLock::Result FileLock::acquire(const std::filesystem::path& file, std::string& error) {
     release();
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
     if (fd < 0) {
         error = failure("cannot open the lock file", file, errno);
         return Result::Failed;

@@ -28,6 +28,21 @@ std::string utcStamp() {
     return stamp;
 }
 
+std::string localTime(const char* format) {
+    const std::time_t now = std::time(nullptr);
+    char text[64] = "";
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return {};
+    std::strftime(text, sizeof text, format, &local);
+    return text;
+}
+
+double processCpuSeconds() {
+    timespec t{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0.0;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 std::int64_t peakResidentBytes() {
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
