@@ -52,19 +52,44 @@ KeyBindings KeyBindings::defaults() {
     return b;
 }
 
-void KeyBindings::bind(Action a, const std::string& key) {
-    for (auto& list : keys_) list.erase(std::remove(list.begin(), list.end(), key), list.end());
-    auto& list = keys_[static_cast<std::size_t>(a)];
+namespace {
+void take(std::array<std::vector<std::string>, kActionCount>& keys, Action a, const std::string& key) {
+    for (auto& list : keys) list.erase(std::remove(list.begin(), list.end(), key), list.end());
+    auto& list = keys[static_cast<std::size_t>(a)];
     list.insert(list.begin(), key);
-    if (list.size() > kMaxKeysPerAction) list.resize(kMaxKeysPerAction);
+    if (list.size() > KeyBindings::kMaxKeysPerAction) list.resize(KeyBindings::kMaxKeysPerAction);
+}
+}  // namespace
+
+std::string KeyBindings::bind(Action a, const std::string& key) {
+    if (key.empty()) return "a key needs a name";
+    const std::optional<Action> owner = actionOf(key);
+    auto& list = keys_[static_cast<std::size_t>(a)];
+    if (owner && *owner != a && keys(*owner).size() == 1) {
+        if (list.empty())
+            return key + " is the only key of " + std::string(actionName(*owner)) + " and " +
+                   std::string(actionName(a)) + " has none to give it";
+        const std::string given = list.front();
+        list.erase(list.begin());
+        keys_[static_cast<std::size_t>(*owner)] = {given};
+        take(keys_, a, key);
+        return std::string(actionName(*owner)) + " took " + given + " (" + key + " was its only key)";
+    }
+    take(keys_, a, key);
+    return {};
 }
 
 void KeyBindings::set(Action a, std::vector<std::string> keys) {
-    auto& list = keys_[static_cast<std::size_t>(a)];
-    list.clear();
+    keys_[static_cast<std::size_t>(a)].clear();
     // Applied oldest first, so that the first key given stays first.
     for (auto it = keys.rbegin(); it != keys.rend(); ++it)
-        if (!it->empty()) bind(a, *it);
+        if (!it->empty()) take(keys_, a, *it);
+}
+
+std::optional<Action> KeyBindings::unbound() const {
+    for (int i = 0; i < kActionCount; ++i)
+        if (keys_[static_cast<std::size_t>(i)].empty()) return static_cast<Action>(i);
+    return std::nullopt;
 }
 
 std::optional<Action> KeyBindings::actionOf(std::string_view key) const {

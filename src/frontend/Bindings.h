@@ -35,9 +35,17 @@ class KeyBindings {
     static KeyBindings defaults();
 
     const std::vector<std::string>& keys(Action a) const { return keys_[static_cast<std::size_t>(a)]; }
-    // Makes `key` the first key of `a`, keeping one older key; a key serves one action only.
-    void bind(Action a, const std::string& key);
+    // Makes `key` the first key of `a`, keeping one older key; a key serves one
+    // action only. Every action keeps a key: when `key` was another action's
+    // only one, that action takes the key `a` gives up in exchange. Returns
+    // what the player should be told about such an exchange, or why the key
+    // was refused; empty when there is nothing to say.
+    std::string bind(Action a, const std::string& key);
+    // Makes `keys` the keys of `a`, taking them from any other action, which
+    // may be left with none: for loading a whole set, checked with unbound().
     void set(Action a, std::vector<std::string> keys);
+    // The first action left without a key, if any.
+    std::optional<Action> unbound() const;
     // The actions a key serves (one at most).
     std::optional<Action> actionOf(std::string_view key) const;
 

@@ -35,7 +35,7 @@
 #include "frontend/gl/Screenshot.h"
 #include "frontend/gl/UiRenderer.h"
 #include "game/App.h"
-#include "platform/Clock.h"
+#include "platform/System.h"
 #include "tools/Autopilot.h"
 #include "tools/Percentile.h"
 
@@ -65,7 +65,7 @@ bool realDisplay() {
 }
 
 std::string screenshotName(const std::optional<std::string>& folder) {
-    const std::string stamp = platform::localTimeStamp();
+    const std::string stamp = platform::localTime("%Y%m%d-%H%M%S");
     const std::string dir = folder ? *folder + "/screenshots" : std::string(".");
     std::string path = dir + "/busgame-" + stamp + ".png";
     for (int n = 2; std::filesystem::exists(path); ++n)
@@ -496,6 +496,8 @@ void DesktopGame::drawFrame() {
     if (ads_)
         gl::paintAds(*ui_, fit, pixelWidth_, pixelHeight_, ads_->view(), adOverlay_.closeHeld(ads_->view()));
     if (!note_.empty()) gl::paintNote(*ui_, fit, note_, true);
+    if (const std::string problem = world_->prefs().saveProblem(); !problem.empty())
+        gl::paintNotice(*ui_, fit, "Progress cannot be saved: " + problem);
     if (focusLost_) gl::paintNote(*ui_, fit, "Paused", true);
     if (settingsScreen_.open()) gl::paintSettings(*ui_, fit, settingsScreen_, settings_, pressedOverlay_);
     if (settings_.showFrameRate) {
@@ -554,7 +556,7 @@ int DesktopGame::benchmark() {
     ms.reserve(static_cast<std::size_t>(options_.benchFrames));
     // Process time counts the renderer's own threads too: a steadier figure than
     // the wall clock on a busy machine.
-    const double cpuStart = platform::processCpuMs();
+    const double cpuStart = platform::processCpuSeconds() * 1e3;
     SDL_Event e;
     for (int i = 0; i < options_.benchFrames && running_; ++i) {
         while (SDL_PollEvent(&e))
@@ -576,7 +578,7 @@ int DesktopGame::benchmark() {
         }
     }
     const double cpuPerFrame =
-        ms.empty() ? 0.0 : (platform::processCpuMs() - cpuStart) / static_cast<double>(ms.size());
+        ms.empty() ? 0.0 : (platform::processCpuSeconds() * 1e3 - cpuStart) / static_cast<double>(ms.size());
     const double median = tools::percentile(ms, 0.5), p99 = tools::percentile(ms, 0.99);
     std::printf(
         "bench-render: %zu frames at %dx%d on %s (%s): median %.2f ms (%.0f fps), 99th percentile %.2f ms, "

@@ -97,6 +97,8 @@ std::vector<std::pair<Rect, std::string>> SettingsScreen::labels(const Settings&
                                                : std::string(actionName(a)) + ": " + keyList(s.bindings, a);
         out.push_back({row(4 + i, kLabelX, 400), text});
     }
+    // Between the last row and the Close button.
+    if (!notice_.empty()) out.push_back({{kLabelX, 592, 680, 26}, notice_});
     return out;
 }
 
@@ -122,6 +124,7 @@ bool SettingsScreen::press(int id, Settings& s) {
         s.height = sizes[static_cast<std::size_t>(std::clamp(i, 0, n - 1))].second;
     };
     waiting_.reset();
+    notice_.clear();
     switch (id) {
         case Close:
             open_ = false;
@@ -163,7 +166,7 @@ bool SettingsScreen::key(const std::string& name, Settings& s) {
         if (name == "Escape" && waiting_ != Action::Back) {
             waiting_.reset();
         } else if (!reserved) {
-            s.bindings.bind(*waiting_, name);
+            notice_ = s.bindings.bind(*waiting_, name);
             waiting_.reset();
         }
         return true;

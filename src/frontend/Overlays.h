@@ -51,8 +51,11 @@ class SettingsScreen {
     void setOpen(bool open) {
         open_ = open;
         waiting_.reset();
+        notice_.clear();
     }
     std::optional<Action> waitingForKey() const { return waiting_; }
+    // What the last key change did beyond the obvious (a key exchanged), until the next change.
+    const std::string& notice() const { return notice_; }
 
     Rect panel() const;
     std::vector<OverlayButton> buttons(const Settings& s) const;
@@ -67,6 +70,7 @@ class SettingsScreen {
   private:
     bool open_ = false;
     std::optional<Action> waiting_;
+    std::string notice_;
 };
 
 }  // namespace frontend

@@ -1,15 +1,14 @@
 #include "frontend/Settings.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "engine/services/JsonInput.h"
+#include "platform/Files.h"
 
 namespace frontend {
 
@@ -45,21 +44,24 @@ void readKey(const json& j, const char* key, std::string& problems, const char* 
 Settings parseSettings(const std::string& text, std::string& problems) {
     Settings s;
     json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::exception& e) {
-        note(problems, e.what());
+    std::string error;
+    if (!engine::parseJson(text, engine::kSaveJson.maxDepth, j, error)) {
+        note(problems, error);
         return s;
     }
     if (!j.is_object()) {
         note(problems, "the settings must be a JSON object");
         return s;
     }
-    constexpr int kMinSide = 320, kMaxSide = 16384;
     auto side = [&](int& into) {
         return [&into](const json& v) {
-            if (!v.is_number_integer() || v.get<int>() < kMinSide || v.get<int>() > kMaxSide) return false;
-            into = v.get<int>();
+            // Checked at full width first: narrowed, 4294967616 would read as 320.
+            if (!v.is_number_integer()) return false;
+            if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t{kMaxWindowSide})
+                return false;
+            const std::int64_t n = v.get<std::int64_t>();
+            if (n < kMinWindowSide || n > kMaxWindowSide) return false;
+            into = static_cast<int>(n);
             return true;
         };
     };
@@ -82,6 +84,7 @@ Settings parseSettings(const std::string& text, std::string& problems) {
     });
     readKey(j, "keys", problems, "an object of action names and key lists", [&](const json& v) {
         if (!v.is_object()) return false;
+        KeyBindings bindings = s.bindings;
         for (auto it = v.begin(); it != v.end(); ++it) {
             const auto action = actionFromName(it.key());
             if (!action) {
@@ -100,8 +103,15 @@ Settings parseSettings(const std::string& text, std::string& problems) {
                                    "\" must be a list of one or two key names, found " + it->dump());
                 continue;
             }
-            s.bindings.set(*action, std::move(keys));
+            bindings.set(*action, std::move(keys));
         }
+        // Taken whole or not at all: an action left without a key could not be played.
+        if (const auto bare = bindings.unbound()) {
+            note(problems, "\"keys\": \"" + std::string(actionName(*bare)) +
+                               "\" would be left without a key; the default keys are used");
+            return true;
+        }
+        s.bindings = std::move(bindings);
         return true;
     });
     return s;
@@ -114,9 +124,11 @@ std::string formatSettings(const Settings& s) {
         keys[std::string(actionName(a))] = s.bindings.keys(a);
     }
     // Rounded so that the file reads 0.8, not 0.800000011920929.
-    const double volume = std::round(static_cast<double>(s.masterVolume) * 100.0) / 100.0;
-    const json j = {{"width", s.width},
-                    {"height", s.height},
+    const float clamped = std::isnan(s.masterVolume) ? 1.0f : std::clamp(s.masterVolume, 0.0f, 1.0f);
+    const double volume = std::round(static_cast<double>(clamped) * 100.0) / 100.0;
+    // A window dragged smaller than the loader takes comes back at the smallest size it does.
+    const json j = {{"width", std::clamp(s.width, kMinWindowSide, kMaxWindowSide)},
+                    {"height", std::clamp(s.height, kMinWindowSide, kMaxWindowSide)},
                     {"fullscreen", s.fullscreen},
                     {"masterVolume", volume},
                     {"showFrameRate", s.showFrameRate},
@@ -125,19 +137,30 @@ std::string formatSettings(const Settings& s) {
 }
 
 Settings SettingsFile::load(std::string& message) const {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return Settings{};
-    std::ostringstream text;
-    text << in.rdbuf();
-    in.close();
-    std::string problems;
-    Settings s = parseSettings(text.str(), problems);
-    if (!problems.empty()) {
-        const std::string aside = path_ + ".damaged";
-        std::error_code ec;
-        fs::copy_file(path_, aside, fs::copy_options::overwrite_existing, ec);
-        message = path_ + ": " + problems + (ec ? "" : " (the file was copied to " + aside + ")");
+    std::string text, why;
+    const fs::path file(path_);
+    switch (platform::readRegularFile(file, engine::kSaveJson.maxBytes, text, why)) {
+        case platform::ReadStatus::Missing:
+            return Settings{};
+        case platform::ReadStatus::NotRegular:
+        case platform::ReadStatus::Failed:
+            message = path_ + ": " + why;
+            return Settings{};
+        case platform::ReadStatus::TooLarge:
+            text.clear();
+            break;
+        case platform::ReadStatus::Ok:
+            break;
     }
+    std::string problems = why;
+    Settings s = problems.empty() ? parseSettings(text, problems) : Settings{};
+    if (problems.empty()) return s;
+    // Kept for the player under a name no later damage reuses; the good values live on in `s`.
+    fs::path movedTo;
+    const std::string moveError = platform::moveAside(file, "damaged", movedTo);
+    message =
+        path_ + ": " + problems +
+        (moveError.empty() ? " (the file was kept as " + movedTo.string() + ")" : " (" + moveError + ")");
     return s;
 }
 
@@ -149,27 +172,10 @@ bool SettingsFile::save(const Settings& s, std::string& message) const {
         message = "cannot create " + target.parent_path().string() + ": " + ec.message();
         return false;
     }
-    const std::string temp = path_ + ".tmp";
-    const std::string text = formatSettings(s);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        message = "cannot write " + temp;
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    const bool written = done == text.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || std::rename(temp.c_str(), path_.c_str()) != 0) {
-        std::remove(temp.c_str());
-        message = "cannot write " + path_;
-        return false;
-    }
-    return true;
+    const std::string why = platform::replaceFileDurably(target, formatSettings(s));
+    if (why.empty()) return true;
+    message = "cannot save " + path_ + ": " + why;
+    return false;
 }
 
 }  // namespace frontend

@@ -9,6 +9,10 @@
 
 namespace frontend {
 
+// The window sizes a settings file may give.
+inline constexpr int kMinWindowSide = 320;
+inline constexpr int kMaxWindowSide = 16384;
+
 struct Settings {
     int width = 1280;  // the windowed size
     int height = 720;
@@ -35,11 +39,14 @@ class SettingsFile {
     explicit SettingsFile(std::string path) : path_(std::move(path)) {}
     const std::string& path() const { return path_; }
 
-    // A missing file gives the defaults quietly. A damaged one is moved aside
-    // to "<file>.damaged" and reported in `message`, and the defaults are used.
+    // A missing file gives the defaults quietly. A damaged one (bad values, not
+    // JSON, over the size or nesting limit of a save) is moved aside to the
+    // first free "<file>.damaged-N" and reported in `message`; its good values
+    // are used and the defaults for the rest. Anything but a regular file is
+    // reported and left as it is.
     Settings load(std::string& message) const;
-    // Written whole to a temporary file and renamed over the old one, so a
-    // crash never leaves half a file. False with the reason in `message`.
+    // Written whole to a temporary file, synced, and renamed over the old one,
+    // so a crash never leaves half a file. False with the reason in `message`.
     bool save(const Settings& s, std::string& message) const;
 
   private:

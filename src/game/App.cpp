@@ -9,7 +9,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/LevelStart.h"
-#include "platform/Paths.h"
+#include "platform/System.h"
 
 namespace game {
 namespace {

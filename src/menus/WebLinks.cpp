@@ -1,9 +1,9 @@
 #include "menus/WebLinks.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/World.h"
+#include "engine/services/JsonInput.h"
 #include "engine/services/PageAddress.h"
 
 namespace game {
@@ -20,14 +20,11 @@ std::optional<std::string> WebLinks::address(engine::World& world, std::string_v
         world.log().error(path + ": " + why + " (the page for " + quotedKey + " is not opened)");
         return std::nullopt;
     };
-    std::ifstream in(path);
-    if (!in) return fail("cannot read the file");
-    nlohmann::json links;
-    try {
-        links = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        return fail(std::string("not valid JSON: ") + e.what());
-    }
+    engine::JsonFile file = engine::readJsonFile(path, engine::kDataJson);
+    if (file.status == engine::JsonFile::Status::Missing) return fail("cannot read the file");
+    if (file.status == engine::JsonFile::Status::Refused) return fail(file.reason);
+    if (!file.good()) return fail("not valid JSON: " + file.reason);
+    const nlohmann::json& links = file.value;
     if (!links.is_object()) return fail("must be a JSON object of addresses");
     const auto it = links.find(std::string(key));
     if (it == links.end()) return fail("has no address under " + quotedKey);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/services/JsonInput.h"
+
 namespace tools {
 namespace {
 
@@ -98,8 +100,9 @@ void qualified(Line& l, const std::string& what, std::string& cls, std::string& 
 // A static's value as JSON: quoted words are strings, bare words numbers, true / false, or else strings.
 nlohmann::json staticValue(const Word& w) {
     if (w.quoted) return w.text;
-    nlohmann::json j = nlohmann::json::parse(w.text, nullptr, false);
-    if (j.is_discarded() || !j.is_primitive()) return w.text;
+    nlohmann::json j;
+    std::string error;
+    if (!engine::parseJson(w.text, engine::kDataJson.maxDepth, j, error) || !j.is_primitive()) return w.text;
     return j;
 }
 

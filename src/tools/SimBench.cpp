@@ -16,7 +16,7 @@
 #include "game/LevelStart.h"
 #include "menus/LevelSelection.h"
 #include "menus/MenuManager.h"
-#include "platform/Clock.h"
+#include "platform/System.h"
 #include "tools/Autopilot.h"
 #include "tools/HeadlessServices.h"
 #include "tools/Percentile.h"

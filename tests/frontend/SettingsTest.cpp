@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 
 #include "frontend/Overlays.h"
 #include "frontend/Settings.h"
@@ -59,6 +65,15 @@ TEST(SettingsText, EachBadValueKeepsItsDefaultAndIsNamed) {
         {R"({"keys": {"Camera": [3]}})", "Camera"},
         {R"([1, 2])", "JSON object"},
         {R"({"width": )", "parse error"},
+        // Out of range at full width, not wrapped into range.
+        {R"({"width": 4294967616})", "\"width\""},
+        {R"({"height": -4294966976})", "\"height\""},
+        {R"({"width": 18446744073709551615})", "\"width\""},
+        {R"({"width": 1E400})", "number overflow"},
+        {R"({"keys": {"Back": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}})",
+         "nested deeper"},
+        // Taking Space for the camera would leave the handbrake without a key.
+        {R"({"keys": {"Camera": ["Space"]}})", "\"Handbrake\" would be left without a key"},
     };
     for (const Case& c : cases) {
         std::string problems;
@@ -103,17 +118,72 @@ TEST_F(SettingsFileTest, SavedSettingsComeBackAndNoTemporaryFileStays) {
     EXPECT_EQ(message, "");
 }
 
-TEST_F(SettingsFileTest, DamagedFileIsKeptAsideReportedAndDefaultsUsed) {
+std::string readAll(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(SettingsFileTest, EachDamagedFileIsKeptUnderANewNumberAndItsGoodValuesUsed) {
     fs::create_directories(fs::path(path()).parent_path());
-    std::ofstream(path()) << "{\"width\": 1600, \"fullscreen\": \"yes\"";
+    const struct {
+        std::string text;
+        int width;
+    } damage[] = {
+        {"{\"width\": 1600, \"fullscreen\": \"yes\"", 1280},
+        {"{\"width\": 1600, \"fullscreen\": \"yes\"}", 1600},
+        {"{\"width\": 1024" + std::string(1 << 20, ' ') + "}", 1280},
+    };
+    for (const auto& d : damage) {
+        std::ofstream(path()) << d.text;
+        std::string message;
+        const Settings s = frontend::SettingsFile(path()).load(message);
+        EXPECT_EQ(s.width, d.width);
+        EXPECT_FALSE(s.fullscreen);
+        EXPECT_NE(message.find(path() + ": "), std::string::npos);
+    }
+    for (std::size_t i = 0; i < std::size(damage); ++i)
+        EXPECT_EQ(readAll(path() + ".damaged-" + std::to_string(i + 1)), damage[i].text) << i;
+    EXPECT_FALSE(fs::exists(path()));
+}
+
+TEST_F(SettingsFileTest, AnythingButARegularFileIsRefusedByNameAndLeftAlone) {
+    fs::create_directories(dir_ / "busgame");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* kind;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path().c_str(), 0644), 0); }, "a FIFO"},
+        {"a folder", [&] { fs::create_directories(fs::path(path()) / "inside"); }, "a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path());
+        c.make();
+        std::string message;
+        EXPECT_EQ(frontend::SettingsFile(path()).load(message), Settings{});
+        EXPECT_EQ(message, path() + ": not a regular file (" + c.kind + "), so it is not read");
+        EXPECT_FALSE(frontend::SettingsFile(path()).save(Settings{}, message));
+        EXPECT_NE(message.find(std::string("it is ") + c.kind + ", not a regular file"), std::string::npos)
+            << message;
+        EXPECT_FALSE(fs::is_regular_file(path()));
+        EXPECT_FALSE(fs::exists(path() + ".damaged-1"));
+    }
+}
+
+TEST_F(SettingsFileTest, SavesThroughASymlinkAndPastAStaleTemporaryFolder) {
+    fs::create_directories(dir_ / "busgame");
+    fs::create_directories(dir_ / "dotfiles");
+    std::ofstream(dir_ / "dotfiles" / "settings.json") << "{}";
+    fs::create_symlink(dir_ / "dotfiles" / "settings.json", path());
+    fs::create_directories(dir_ / "dotfiles" / "settings.json.tmp" / "inside");
+    Settings s;
+    s.width = 1600;
     std::string message;
-    const Settings s = frontend::SettingsFile(path()).load(message);
-    EXPECT_EQ(s, Settings{});
-    EXPECT_NE(message.find(path()), std::string::npos);
-    ASSERT_TRUE(fs::exists(path() + ".damaged"));
-    std::ifstream kept(path() + ".damaged");
-    std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "{\"width\": 1600, \"fullscreen\": \"yes\"");
+    ASSERT_TRUE(frontend::SettingsFile(path()).save(s, message)) << message;
+    EXPECT_TRUE(fs::is_symlink(path()));
+    EXPECT_EQ(frontend::SettingsFile((dir_ / "dotfiles" / "settings.json").string()).load(message).width,
+              1600);
 }
 
 TEST_F(SettingsFileTest, UnwritableFolderFailsWithAReason) {
@@ -121,7 +191,7 @@ TEST_F(SettingsFileTest, UnwritableFolderFailsWithAReason) {
     std::ofstream(dir_ / "busgame") << "a file where the folder should be";
     std::string message;
     EXPECT_FALSE(frontend::SettingsFile(path()).save(Settings{}, message));
-    EXPECT_FALSE(message.empty());
+    EXPECT_NE(message.find("Not a directory"), std::string::npos) << message;
 }
 
 TEST(SettingsScreen, ChangingAKeyWaitsForTheNextKey) {
@@ -188,5 +258,60 @@ TEST(SettingsScreen, ButtonsStayInsideThePanelAndApart) {
             const bool overlap = r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h;
             EXPECT_FALSE(overlap) << buttons[i].label << " / " << buttons[j].label;
         }
+    }
+}
+
+TEST(SettingsScreen, TakingAnotherActionsOnlyKeyGivesThatActionTheKeyGivenUp) {
+    frontend::SettingsScreen screen;
+    Settings s;
+    screen.setOpen(true);
+    screen.press(frontend::SettingsScreen::FirstBinding + static_cast<int>(Action::Camera), s);
+    screen.key("Space", s);
+    EXPECT_EQ(s.bindings.keys(Action::Camera), (std::vector<std::string>{"Space"}));
+    EXPECT_EQ(s.bindings.keys(Action::Handbrake), (std::vector<std::string>{"C"}));
+    EXPECT_EQ(screen.notice(), "Handbrake took C (Space was its only key)");
+    const auto labels = screen.labels(s);
+    EXPECT_EQ(labels.back().second, screen.notice());
+
+    // A key among two just moves; nothing to say.
+    screen.press(frontend::SettingsScreen::FirstBinding + static_cast<int>(Action::Camera), s);
+    screen.key("W", s);
+    EXPECT_EQ(s.bindings.keys(Action::Accelerate), (std::vector<std::string>{"Up"}));
+    EXPECT_EQ(s.bindings.keys(Action::Camera), (std::vector<std::string>{"W", "Space"}));
+    EXPECT_EQ(screen.notice(), "");
+
+    std::string problems;
+    EXPECT_EQ(frontend::parseSettings(frontend::formatSettings(s), problems), s);
+    EXPECT_EQ(problems, "");
+}
+
+// Whatever the player can make of the settings, the file written is read back
+// as the same settings, with nothing to report.
+TEST(SettingsText, AnySettingsThePlayerCanMakeComeBackFromTheirFile) {
+    const std::vector<std::string> names = {"Up", "Down",   "Left",       "Right", "W",      "A",
+                                            "S",  "D",      "Space",      "C",     "Escape", "Keypad +",
+                                            "Q",  "Return", "Left Shift", "\"",    "\\",     "Ü"};
+    std::mt19937 random(20240611);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    for (int round = 0; round < 500; ++round) {
+        Settings s;
+        for (int change = pick(12); change > 0; --change) {
+            s.bindings.bind(static_cast<Action>(pick(frontend::kActionCount)),
+                            names[static_cast<std::size_t>(pick(static_cast<int>(names.size())))]);
+            ASSERT_FALSE(s.bindings.unbound().has_value()) << "a rebind left an action without a key";
+        }
+        s.width = std::uniform_int_distribution<int>(INT_MIN, INT_MAX)(random);
+        s.height = std::uniform_int_distribution<int>(0, 20000)(random);
+        s.fullscreen = pick(2) == 1;
+        s.showFrameRate = pick(2) == 1;
+        s.masterVolume = static_cast<float>(pick(101)) / 100.0f;
+
+        std::string problems;
+        const Settings back = frontend::parseSettings(frontend::formatSettings(s), problems);
+        ASSERT_EQ(problems, "") << frontend::formatSettings(s);
+        Settings expected = s;
+        expected.width = std::clamp(s.width, frontend::kMinWindowSide, frontend::kMaxWindowSide);
+        expected.height = std::clamp(s.height, frontend::kMinWindowSide, frontend::kMaxWindowSide);
+        ASSERT_EQ(back, expected) << frontend::formatSettings(s);
     }
 }

@@ -7,10 +7,14 @@
 #include <optional>
 
 #include "MenuTesting.h"
+#include "engine/services/DevLog.h"
+#include "engine/services/FilePreferences.h"
+#include "engine/services/TempFolder.h"
 #include "engine/ui/Widgets.h"
 #include "menus/CarSelection.h"
 #include "menus/RotateBus.h"
 #include "menus/ScoreTextScript.h"
+#include "platform/Files.h"
 
 using engine::SceneObject;
 using game::CarSelection;
@@ -168,6 +172,50 @@ TEST(GaragePurchase, TakesThePriceFromTheStoredTotalReadAgain) {
     call(*g.garage, "BuyVehicles");
     EXPECT_EQ(tw.prefs().getInt("TotalCoins"), 1010);
     EXPECT_EQ(tw.prefs().getInt("score"), 1000);
+}
+
+// A purchase writes three keys; a crash at any step of saving them must leave
+// either all three or none on disk. Each run stops every save from step `cut`
+// of the durable writes on, as a crash there would, then launches again.
+TEST(GaragePurchase, IsSavedWholeOrNotAtAllWhereverTheSaveStops) {
+    constexpr int kPrice = 3000;
+    int outcomes[2] = {0, 0};
+    for (int cut = 0;; ++cut) {
+        SCOPED_TRACE("stopped at step " + std::to_string(cut));
+        testing_support::TempFolder temp;
+        const auto folder = temp / "busgame";
+        engine::DevLog log;
+        int steps = 0;
+        {
+            engine::Services services;
+            services.prefs = std::make_unique<engine::FilePreferences>(folder, log);
+            services.prefs->setInt("TotalCoins", 5000);
+            engine::World world(std::move(services));
+            auto scene = std::make_unique<engine::Scene>(world, "Garage");
+            Garage g = buildGarage(*scene);
+            world.setScene(std::move(scene));
+            world.frame(1.0 / 60.0);
+            showVehicle(g, 1);
+            world.frame(1.0 / 60.0);
+
+            platform::setWriteFault([&](platform::WriteStep, const std::filesystem::path&) {
+                return ++steps > cut ? std::string("the game was stopped here") : std::string();
+            });
+            call(*g.garage, "BuyVehicles");
+            world.frame(1.0 / 60.0);
+        }
+        platform::setWriteFault(nullptr);
+        const bool stoppedPartWay = steps > cut;
+
+        const engine::FilePreferences after(folder, log);
+        const bool bought = after.getInt("Car_2") == 1;
+        EXPECT_EQ(after.getInt("TotalCoins"), bought ? 5000 - kPrice : 5000);
+        EXPECT_EQ(after.getInt("score"), bought ? 5000 - kPrice : 0);
+        ++outcomes[bought];
+        if (!stoppedPartWay) break;
+    }
+    EXPECT_GT(outcomes[0], 0) << "some stops lose the purchase whole";
+    EXPECT_GT(outcomes[1], 1) << "and the later ones keep it whole";
 }
 
 // ---- Per-frame display ----

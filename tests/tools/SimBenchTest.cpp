@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "platform/System.h"
 #include "support/HeadlessRun.h"
 #include "tools/Headless.h"
 #include "tools/Percentile.h"

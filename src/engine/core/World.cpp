@@ -14,6 +14,12 @@ class NoBrowser : public Browser {
   public:
     bool open(std::string_view) override { return false; }
 };
+
+// The writes of one frame are saved together, whichever way the frame ends.
+struct CommitAtEnd {
+    Preferences& prefs;
+    ~CommitAtEnd() { prefs.commit(); }
+};
 }  // namespace
 
 World::World(Services services) : services_(std::move(services)) {
@@ -27,6 +33,7 @@ World::~World() {
     if (scene_) scene_->shutDown();
     scheduler_.clear();
     scene_.reset();
+    services_.prefs->commit();
 }
 
 std::int64_t World::toNs(double seconds) {
@@ -77,6 +84,7 @@ void World::runStarts() {
 }
 
 void World::frame(double realSeconds) {
+    const CommitAtEnd commit{*services_.prefs};
     ++frameCount_;
     // 1. Input, and the sequences that waited for this frame.
     input_.beginFrame();

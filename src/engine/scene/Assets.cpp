@@ -1,10 +1,9 @@
 #include "engine/scene/Assets.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/services/DevLog.h"
+#include "engine/services/JsonInput.h"
 
 namespace engine {
 
@@ -36,19 +35,16 @@ AudioClip& Assets::addClip(std::string name) {
 
 namespace {
 
-bool readJson(const std::string& path, json& out, DevLog& log, bool optional) {
-    std::ifstream in(path);
-    if (!in) {
-        if (!optional) log.error(path + ": cannot read the file");
-        return optional;
-    }
-    try {
-        out = json::parse(in);
-        return true;
-    } catch (const json::exception& e) {
-        log.error(path + ": " + e.what());
+// A missing file is an empty list; anything unreadable, too large or not JSON is an error.
+bool readJson(const std::string& path, json& out, DevLog& log) {
+    JsonFile file = readJsonFile(path, kDataJson);
+    if (file.status == JsonFile::Status::Missing) return true;
+    if (!file.good()) {
+        log.error(file.error);
         return false;
     }
+    out = std::move(file.value);
+    return true;
 }
 
 bool readColor(const json& j, Color& c) {
@@ -71,7 +67,7 @@ bool Assets::loadFolder(const std::string& assetDir, DevLog& log) {
     json mats, clips;
     const std::string matPath = assetDir + "/materials.json";
     const std::string clipPath = assetDir + "/sounds/clips.json";
-    bool ok = readJson(matPath, mats, log, true) && readJson(clipPath, clips, log, true);
+    bool ok = readJson(matPath, mats, log) && readJson(clipPath, clips, log);
     if (!ok) return false;
     // Check everything before taking anything, so a broken entry changes nothing.
     std::vector<Material> newMats;

@@ -1,9 +1,9 @@
 #include "engine/scene/BuildList.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/services/DevLog.h"
+#include "engine/services/JsonInput.h"
 
 namespace engine {
 
@@ -35,18 +35,16 @@ void BuildList::add(BuildEntry entry) {
 // A scene without "index" is loadable by name only.
 bool BuildList::loadFile(const std::string& path, DevLog& log) {
     using nlohmann::json;
-    std::ifstream in(path);
-    if (!in) {
-        log.error(path + ": cannot read the build list");
+    JsonFile file = readJsonFile(path, kDataJson);
+    if (file.status == JsonFile::Status::Missing) {
+        log.error(path + ": cannot read the build list: there is no such file");
         return false;
     }
-    json j;
-    try {
-        j = json::parse(in);
-    } catch (const json::exception& e) {
-        log.error(path + ": " + e.what());
+    if (!file.good()) {
+        log.error(file.error);
         return false;
     }
+    const json j = std::move(file.value);
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         log.error(path + ": expected {\"scenes\": [...]}");
         return false;

@@ -1,10 +1,8 @@
 #include "engine/scene/SceneLoader.h"
 
 #include <deque>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
@@ -12,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/FieldContext.h"
 #include "engine/scene/Registry.h"
+#include "engine/services/JsonInput.h"
 
 namespace engine {
 namespace {
@@ -22,15 +21,6 @@ using json = nlohmann::json;
 struct Fault {
     std::string message;
 };
-
-bool readText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
 
 // Points into the parsed files, which outlive the load; `where` into the loader's own store.
 struct PendingField {
@@ -232,13 +222,10 @@ class Loader : public FieldContext {
         auto it = prefabs_.find(name);
         if (it != prefabs_.end()) return it->second;
         const std::string path = scene_.world().assets().folder() + "/prefabs/" + name + ".json";
-        std::string text;
-        if (!readText(path, text)) throw Fault{where + ": no prefab file " + path};
-        try {
-            return prefabs_.emplace(name, json::parse(text)).first->second;
-        } catch (const json::exception& e) {
-            throw Fault{path + ": " + e.what()};
-        }
+        JsonFile file = readJsonFile(path, kSceneJson);
+        if (file.status == JsonFile::Status::Missing) throw Fault{where + ": no prefab file " + path};
+        if (!file.good()) throw Fault{where + ": prefab " + file.error};
+        return prefabs_.emplace(name, std::move(file.value)).first->second;
     }
 
     void assign(PendingField& p) {
@@ -281,12 +268,12 @@ class Loader : public FieldContext {
 bool SceneLoader::loadString(const std::string& text, const std::string& label, Scene& into,
                              std::string& error) {
     json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::exception& e) {
-        error = label + ": " + e.what();
-        return false;
-    }
+    if (!parseJson(text, label, kSceneJson.maxDepth, root, error)) return false;
+    return loadParsed(root, label, into, error);
+}
+
+bool SceneLoader::loadParsed(const nlohmann::json& root, const std::string& label, Scene& into,
+                             std::string& error) {
     try {
         Loader(into, label).load(root);
     } catch (const Fault& f) {
@@ -297,12 +284,16 @@ bool SceneLoader::loadString(const std::string& text, const std::string& label, 
 }
 
 bool SceneLoader::loadFile(const std::string& path, Scene& into, std::string& error) {
-    std::string text;
-    if (!readText(path, text)) {
-        error = path + ": cannot read the file";
+    const JsonFile file = readJsonFile(path, kSceneJson);
+    if (file.status == JsonFile::Status::Missing) {
+        error = path + ": cannot read the file: there is no such file";
         return false;
     }
-    return loadString(text, path, into, error);
+    if (!file.good()) {
+        error = file.error;
+        return false;
+    }
+    return loadParsed(file.value, path, into, error);
 }
 
 }  // namespace engine

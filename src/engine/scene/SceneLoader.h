@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace engine {
@@ -15,6 +16,10 @@ class SceneLoader {
     static bool loadFile(const std::string& path, Scene& into, std::string& error);
     // `label` names the text in messages, as the file path would.
     static bool loadString(const std::string& text, const std::string& label, Scene& into,
+                           std::string& error);
+
+  private:
+    static bool loadParsed(const nlohmann::json& root, const std::string& label, Scene& into,
                            std::string& error);
 };
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
+
+#include "platform/System.h"
 
 namespace engine {
 
@@ -47,6 +48,13 @@ bool DevLog::openFileIn(const std::filesystem::path& folder) {
         error("cannot create the log folder '" + folder.string() + "': " + ec.message());
         return false;
     }
+    // Opening a FIFO to append would wait for a reader for ever.
+    const auto kind = std::filesystem::status(path, ec).type();
+    if (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::regular &&
+        kind != std::filesystem::file_type::none) {
+        error("the log file '" + path.string() + "' is not a regular file; the log is not kept in a file");
+        return false;
+    }
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec && size > kRotateBytes) {
         std::filesystem::path old = path;
@@ -59,11 +67,7 @@ bool DevLog::openFileIn(const std::filesystem::path& folder) {
         return false;
     }
     // Marks where this run starts in a file shared by every run.
-    const std::time_t now = std::time(nullptr);
-    char stamp[32] = "";
-    std::tm utc{};
-    if (gmtime_r(&now, &utc)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S UTC", &utc);
-    std::fprintf(file_, "--- run started %s\n", stamp);
+    std::fprintf(file_, "--- run started %s\n", platform::utcStamp().c_str());
     std::fflush(file_);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "engine/services/GameServices.h"
 
+#include <cstdio>
+
 #include "engine/services/DataFolder.h"
 #include "engine/services/FilePreferences.h"
 #include "engine/services/OfflineAdService.h"
@@ -19,7 +21,12 @@ Services makeGameServices(const std::string& assetFolder, bool echoLog,
         s.prefs = std::make_unique<MemoryPreferences>();
     } else {
         log->openFileIn(folder);
-        s.prefs = std::make_unique<FilePreferences>(folder, *log);
+        auto prefs = std::make_unique<FilePreferences>(folder, *log);
+        // The player must hear of it even when the log is not echoed.
+        if (prefs->folderHeldElsewhere() && !echoLog)
+            std::fprintf(stderr, "busgame: another copy of the game is using %s; this copy does not save\n",
+                         folder.c_str());
+        s.prefs = std::move(prefs);
     }
     s.browser = std::make_unique<SystemBrowser>(*log, assetFolder);
     s.ads = std::make_unique<OfflineAdService>();

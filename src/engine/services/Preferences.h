@@ -7,13 +7,19 @@
 namespace engine {
 
 // The game's saved progress: 32-bit integers under case-sensitive keys.
-// An absent key reads 0. Every write is durable at once.
+// An absent key reads 0. A write is seen by every read at once and reaches the
+// disk at the next commit, together with every other write since the last
+// one: the world commits at the end of each frame, so the writes of one
+// operation (a purchase and its price) are saved whole or not at all.
 class Preferences {
   public:
     virtual ~Preferences() = default;
     virtual int getInt(std::string_view key) const = 0;
     virtual void setInt(std::string_view key, int value) = 0;
     virtual bool hasKey(std::string_view key) const = 0;
+    virtual void commit() {}
+    // Why progress is not reaching the disk, for the player; empty while it is.
+    virtual std::string saveProblem() const { return {}; }
 };
 
 // Kept in memory only: for tests and for a run whose save folder cannot be used.

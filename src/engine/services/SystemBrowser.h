@@ -1,13 +1,12 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/services/Browser.h"
+#include "platform/Process.h"
 
 namespace engine {
 
@@ -35,7 +34,7 @@ class SystemBrowser : public Browser {
 
   private:
     struct Opener {
-        pid_t pid;
+        platform::ProcessId pid;
         std::string address;
     };
     void reap(bool report);

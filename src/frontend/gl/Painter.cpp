@@ -87,4 +87,17 @@ void paintNote(UiRenderer& ui, const CanvasFit& fit, const std::string& text, bo
     ui.text(text, r, size, {1, 1, 1, 1});
 }
 
+void paintNotice(UiRenderer& ui, const CanvasFit& fit, const std::string& text) {
+    const float most = kCanvasWidth * 0.96f * fit.scale;
+    float size = 20.0f * fit.scale;
+    // A long reason (a path) shrinks to fit rather than run off the screen.
+    const float natural = ui.font().lineWidth(text, size) + 20.0f * fit.scale;
+    if (natural > most) size *= most / natural;
+    const float w = ui.font().lineWidth(text, size) + 20.0f * fit.scale;
+    const float h = ui.font().lineHeight(size) + 10.0f * fit.scale;
+    const Rect r{fit.offsetX + (kCanvasWidth * fit.scale - w) * 0.5f, fit.offsetY + 8.0f * fit.scale, w, h};
+    ui.rect(r, {0.55f, 0.08f, 0.05f, 0.85f});
+    ui.text(text, r, size, {1, 1, 1, 1});
+}
+
 }  // namespace frontend::gl

@@ -19,5 +19,7 @@ void paintSettings(UiRenderer& ui, const CanvasFit& fit, const SettingsScreen& s
                    int pressedId);
 // A line of text in a dark strip, at the top-left (corner) or across the middle.
 void paintNote(UiRenderer& ui, const CanvasFit& fit, const std::string& text, bool middle);
+// A line across the top of the canvas that stays while it holds (progress not saved).
+void paintNotice(UiRenderer& ui, const CanvasFit& fit, const std::string& text);
 
 }  // namespace frontend::gl
