@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera/CameraRig.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -21,9 +22,6 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/services/GameServices.h"
 #include "engine/services/OfflineAdService.h"
-#include "tools/Autopilot.h"
-#include "tools/LevelStart.h"
-#include "tools/Percentile.h"
 #include "engine/ui/Widgets.h"
 #include "frontend/AdOverlay.h"
 #include "frontend/Bindings.h"
@@ -40,6 +38,9 @@
 #include "frontend/gl/Renderer.h"
 #include "frontend/gl/Screenshot.h"
 #include "frontend/gl/UiRenderer.h"
+#include "tools/Autopilot.h"
+#include "tools/LevelStart.h"
+#include "tools/Percentile.h"
 
 namespace frontend {
 namespace {
@@ -147,6 +148,10 @@ class DesktopGame {
     int pressedOverlay_ = 0;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     double frameRate_ = 0.0;
+    // The camera action and the look axes gathered since the last frame.
+    bool cameraPressed_ = false;
+    float lookX_ = 0.0f, lookY_ = 0.0f;
+    void applyCamera(double dt);
 };
 
 DesktopGame::~DesktopGame() {
@@ -378,6 +383,23 @@ void DesktopGame::keyDown(const SDL_KeyboardEvent& k) {
     }
     mapper_.keyDown(name);
     for (engine::Key key : mapper_.pressesFor(name)) world_->input().press(key);
+    if (mapper_.bindings().actionOf(name) == Action::Camera) cameraPressed_ = true;
+}
+
+void DesktopGame::applyCamera(double dt) {
+    constexpr float kStickDegreesPerSecond = 120.0f, kStickDeadZone = 0.2f;
+    const float turn = kStickDegreesPerSecond * static_cast<float>(dt);
+    for (const auto& [id, pad] : pads_) {
+        auto axis = [pad](SDL_GameControllerAxis a) {
+            return applyDeadZone(static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f,
+                                 kStickDeadZone);
+        };
+        lookX_ += axis(SDL_CONTROLLER_AXIS_RIGHTX) * turn;
+        lookY_ += axis(SDL_CONTROLLER_AXIS_RIGHTY) * turn;
+    }
+    engine::applyCameraInput(world_->cameraRig(), cameraPressed_, lookX_, lookY_);
+    cameraPressed_ = false;
+    lookX_ = lookY_ = 0.0f;
 }
 
 void DesktopGame::handle(const SDL_Event& e) {
@@ -400,6 +422,14 @@ void DesktopGame::handle(const SDL_Event& e) {
             break;
         case SDL_KEYUP:
             mapper_.keyUp(SDL_GetKeyName(e.key.keysym.sym));
+            break;
+        case SDL_MOUSEMOTION:
+            // The left button works the UI; dragging with the right one looks around.
+            if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_RMASK)) {
+                constexpr float kDegreesPerPixel = 0.3f;
+                lookX_ += static_cast<float>(e.motion.xrel) * kDegreesPerPixel;
+                lookY_ += static_cast<float>(e.motion.yrel) * kDegreesPerPixel;
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -477,8 +507,10 @@ void DesktopGame::handle(const SDL_Event& e) {
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START ||
                 e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
                 world_->input().press(engine::Key::Escape);
-            else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y)
+            else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y) {
                 world_->input().press(engine::Key::C);
+                cameraPressed_ = true;
+            }
             break;
         }
         default:
@@ -642,6 +674,7 @@ int DesktopGame::run() {
         last = now;
         if (!frozen()) {
             mapper_.apply(world_->input(), padState(), touchState());
+            applyCamera(dt);
             // The autopilot has the wheel: it sets the pedals after the player's controls.
             if (pilot_) pilot_->drive();
             world_->frame(dt);
