@@ -389,8 +389,8 @@ void DesktopGame::keyDown(const SDL_KeyboardEvent& k) {
 void DesktopGame::applyCamera(double dt) {
     constexpr float kStickDegreesPerSecond = 120.0f, kStickDeadZone = 0.2f;
     const float turn = kStickDegreesPerSecond * static_cast<float>(dt);
-    for (const auto& [id, pad] : pads_) {
-        auto axis = [pad](SDL_GameControllerAxis a) {
+    for (const auto& entry : pads_) {
+        auto axis = [pad = entry.second](SDL_GameControllerAxis a) {
             return applyDeadZone(static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f,
                                  kStickDeadZone);
         };

@@ -248,7 +248,8 @@ std::optional<CameraView> CameraRig::view(const Scene& scene) {
     const Camera* base = syncSceneCuts(scene, d);
     std::optional<CameraView> v;
     if (const Override* o = topOverride()) {
-        v = viewFrom(*o->camera, cameraUnder(*o->camera) ? cameraUnder(*o->camera) : base);
+        const Camera* own = cameraUnder(*o->camera);
+        v = viewFrom(*o->camera, own ? own : base);
         if (o->keepInSight) v->position = clearLine(focusOf(*o->keepInSight), v->position);
     } else if (!d.camera || base != d.camera) {
         if (base) v = viewFrom(base->object(), base);

@@ -3,8 +3,8 @@
 // The one answer to "where is the picture taken from". The scenes place their
 // cameras as they always have; the rig only reads them. Around the vehicle a
 // scene's follow camera follows, the player picks one of the named driving
-// views; the game's own cuts (a station camera, the completion orbit) take
-// over while they run and hand the chosen view back when they end.
+// views; the game's own cuts (another scene camera switched on, a scripted
+// shot) take over while they run and hand the chosen view back when they end.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -112,8 +112,8 @@ class CameraRig {
     Vec3 lo_{0.0f}, hi_{0.0f};
 };
 
-// The camera action cycles the views where there is a vehicle to view (the
-// garage keeps its own views); the look axes go to the free look.
+// The camera action cycles the views where there is a vehicle to view (a
+// scene without one keeps its own camera work); the look axes go to the free look.
 void applyCameraInput(CameraRig& rig, bool cameraPressed, float lookX, float lookY);
 
 }  // namespace engine
