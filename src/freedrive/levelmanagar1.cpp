@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/World.h"
-#include "engine/physics/FollowCamera.h"
+#include "engine/camera/FollowCamera.h"
 #include "engine/scene/Describe.h"
 #include "menus/LevelSelection.h"
 #include "menus/RotateBus.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera/CameraRig.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -238,6 +239,16 @@ void DesktopGame::startWorld() {
 
 void DesktopGame::stepGame(double seconds) {
     mapper_.apply(input_, padState(), touchState());
+    // The right stick looks around at a steady rate, whatever the frame rate.
+    constexpr float kStickDegreesPerSecond = 120.0f, kStickDeadZone = 0.2f;
+    const float turn = kStickDegreesPerSecond * static_cast<float>(seconds);
+    for (const auto& entry : pads_) {
+        auto axis = [pad = entry.second](SDL_GameControllerAxis a) {
+            return applyDeadZone(static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f, kStickDeadZone);
+        };
+        input_.lookX += axis(SDL_CONTROLLER_AXIS_RIGHTX) * turn;
+        input_.lookY += axis(SDL_CONTROLLER_AXIS_RIGHTY) * turn;
+    }
     // The autopilot has the wheel: it sets the pedals after the player's controls.
     if (pilot_) pilot_->drive(input_);
     app_->step(input_, seconds);
@@ -266,8 +277,9 @@ TouchState DesktopGame::touchState() const {
 PadState DesktopGame::padState() const {
     PadState s;
     for (const auto& [id, pad] : pads_) {
-        auto axis = [pad](SDL_GameControllerAxis a) {
-            return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
+        // Clang 14 cannot capture a structured binding itself.
+        auto axis = [p = pad](SDL_GameControllerAxis a) {
+            return static_cast<float>(SDL_GameControllerGetAxis(p, a)) / 32767.0f;
         };
         const float x = axis(SDL_CONTROLLER_AXIS_LEFTX);
         if (std::fabs(x) > std::fabs(s.leftX)) s.leftX = x;
@@ -389,6 +401,14 @@ void DesktopGame::handle(const SDL_Event& e) {
             break;
         case SDL_KEYUP:
             mapper_.keyUp(SDL_GetKeyName(e.key.keysym.sym));
+            break;
+        case SDL_MOUSEMOTION:
+            // The left button works the UI; dragging with the right one looks around.
+            if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_RMASK)) {
+                constexpr float kDegreesPerPixel = 0.3f;
+                input_.lookX += static_cast<float>(e.motion.xrel) * kDegreesPerPixel;
+                input_.lookY += static_cast<float>(e.motion.yrel) * kDegreesPerPixel;
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

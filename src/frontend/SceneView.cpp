@@ -14,16 +14,6 @@
 
 namespace frontend {
 
-const engine::Camera* activeCamera(const engine::Scene& scene) {
-    const engine::Camera* best = nullptr;
-    for (const auto& o : scene.objects()) {
-        if (!o->activeInHierarchy()) continue;
-        for (const engine::Camera* c : o->getComponents<engine::Camera>())
-            if (c->enabled() && (!best || c->depth > best->depth)) best = c;
-    }
-    return best;
-}
-
 glm::mat4 viewMatrix(const glm::vec3& eye, const glm::quat& rotation) {
     const glm::vec3 right = rotation * glm::vec3(1, 0, 0);
     const glm::vec3 up = rotation * glm::vec3(0, 1, 0);
@@ -153,11 +143,10 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
         f.skyColor = toVec(sky->color);
         f.horizonColor = toVec(sky->horizon);
     }
-    const engine::Camera* cam = activeCamera(scene);
-    if (cam) {
+    if (const auto cam = scene.world().cameraRig().view(scene)) {
         f.hasCamera = true;
-        f.eye = cam->object().position();
-        f.view = viewMatrix(f.eye, cam->object().rotation());
+        f.eye = cam->position;
+        f.view = viewMatrix(f.eye, cam->rotation);
         f.projection = projectionMatrix(cam->fieldOfView, aspect, cam->nearPlane, cam->farPlane);
         f.farPlane = cam->farPlane;
     }

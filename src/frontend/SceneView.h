@@ -26,10 +26,6 @@ inline constexpr std::size_t kCoarseCylinder = 4, kCoarseSphere = 5;
 // Below this size on screen (radius over distance) a round mesh is drawn coarse.
 inline constexpr float kCoarseBelow = 0.04f;
 
-// The highest-depth camera that is enabled on an active object; the first in
-// scene order among equals. nullptr when there is none.
-const engine::Camera* activeCamera(const engine::Scene& scene);
-
 // The engine's frames have x right, y up and z forward; a view looks down its
 // own forward axis.
 glm::mat4 viewMatrix(const glm::vec3& eye, const glm::quat& rotation);

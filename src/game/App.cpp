@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/camera/CameraRig.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Registry.h"
@@ -90,6 +91,8 @@ std::unique_ptr<App> App::boot(BootConfig config, std::string& error) {
 }
 
 void App::step(const engine::InputFrame& input, double seconds) {
+    engine::applyCameraInput(world_->cameraRig(), input.wasPressed(engine::Action::Camera), input.lookX,
+                             input.lookY);
     world_->input().next() = input;
     world_->frame(seconds);
     runs_.observe(*world_);

@@ -497,6 +497,9 @@ engine::Sequence PassengersController::DropPassengers_Final() {
 engine::Sequence PassengersController::LevelComplete() {
     switchCameras(false);
     rotateCamera = true;
+    // The orbit is the game's own shot of the finished level: it is drawn, whatever
+    // view the player chose, until the scene ends.
+    if (mainCamera) world().cameraRig().pushOverride(*mainCamera, &object());
     stopMusic();
     attempt("thank-you clip", [&] {
         engine::AudioSource& voice = *thanxSound;

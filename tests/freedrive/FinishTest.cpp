@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/core/Scene.h"
-#include "engine/physics/FollowCamera.h"
+#include "engine/camera/FollowCamera.h"
 #include "engine/render/Renderers.h"
 #include "freedrive/FreeDriveWorld.h"
 #include "freedrive/finish.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
-#include "engine/physics/FollowCamera.h"
+#include "engine/camera/FollowCamera.h"
 #include "freedrive/FreeDriveWorld.h"
 #include "freedrive/game_pause.h"
 #include "freedrive/levelmanagar1.h"

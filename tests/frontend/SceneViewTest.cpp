@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/camera/CameraRig.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
@@ -23,26 +24,6 @@ int count(const frontend::SceneFrame& f, Shape s) {
     return static_cast<int>(n);
 }
 }  // namespace
-
-TEST(ActiveCamera, HighestDepthOfTheActiveEnabledCamerasFirstAmongEquals) {
-    testing_support::TestWorld tw;
-    auto& low = tw.add<Camera>(tw.make("Low"));
-    auto& first = tw.add<Camera>(tw.make("First"));
-    auto& second = tw.add<Camera>(tw.make("Second"));
-    auto& inactive = tw.add<Camera>(tw.make("Inactive"));
-    auto& disabled = tw.add<Camera>(tw.make("Disabled"));
-    low.depth = 0;
-    first.depth = second.depth = 3;
-    inactive.depth = disabled.depth = 9;
-    inactive.object().setActive(false);
-    disabled.setEnabled(false);
-    tw.start();
-    EXPECT_EQ(frontend::activeCamera(tw.world().scene()), &first);
-    first.object().setActive(false);
-    EXPECT_EQ(frontend::activeCamera(tw.world().scene()), &second);
-    inactive.object().setActive(true);  // the station camera cutting in
-    EXPECT_EQ(frontend::activeCamera(tw.world().scene()), &inactive);
-}
 
 TEST(ViewMatrix, ForwardIsIntoTheScreenAndRightIsRight) {
     const glm::quat turned = engine::quatFromEuler({0, 90, 0});  // now facing +x
@@ -186,9 +167,10 @@ TEST(FixtureScene, LoadsAndShowsTheDrivingCamerasView) {
     ASSERT_TRUE(engine::SceneLoader::loadFile(fixture + "/scenes/fixture.json", *scene, error)) << error;
     world.setScene(std::move(scene));
     const auto f = frontend::buildSceneFrame(world.scene(), 16.0f / 9.0f);
-    const engine::Camera* cam = frontend::activeCamera(world.scene());
+    const engine::Camera* cam = engine::deepestCamera(world.scene());
     ASSERT_NE(cam, nullptr);
     EXPECT_EQ(cam->object().name(), "Driving camera");
+    EXPECT_EQ(f.eye, cam->object().position());
     EXPECT_EQ(f.blobs.size(), 5u);  // the bus and four passengers
     EXPECT_EQ(f.sprites.size(), 1u);
     EXPECT_GT(f.culled, 0);  // the houses behind the camera

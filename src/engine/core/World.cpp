@@ -134,6 +134,7 @@ void World::frame(double realSeconds) {
 
     // 7. After-frame calls.
     runPhase(scene_->lateUpdaters(), "lateUpdate", [](Component* c) { c->lateUpdate(); });
+    cameraRig_.update();
 
     // 8. A requested load.
     if (pendingLoad_) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/audio/SoundOutput.h"
+#include "engine/camera/CameraRig.h"
+#include "engine/core/Math.h"
 #include "engine/core/Scheduler.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/BuildList.h"
@@ -35,6 +37,12 @@ class PhysicsSystem {
     virtual void detach(Component& /*c*/) {}
     // Its settings changed at run time (kinematic flag, size).
     virtual void changed(Component& /*c*/) {}
+    // How far a ball of `radius` gets from `from` towards `to` before it touches
+    // the fixed world (static boxes and terrain; triggers and bodies never stop
+    // it), as a fraction of the way: 1 when the way is clear.
+    virtual float castSphere(const Vec3& /*from*/, const Vec3& /*to*/, float /*radius*/) const {
+        return 1.0f;
+    }
 };
 
 // Everything that outlives a scene: services, assets, the build list, time,
@@ -107,6 +115,7 @@ class World {
     Scheduler& scheduler() { return scheduler_; }
     PhysicsSystem* physics() const { return physics_.get(); }
     void setPhysics(std::unique_ptr<PhysicsSystem> physics);
+    CameraRig& cameraRig() { return cameraRig_; }
 
     // Calls a behaviour hook or operation; a failure is logged with class,
     // operation and object, and the frame goes on.
@@ -135,6 +144,7 @@ class World {
     Scheduler scheduler_;
     Input input_;
     std::unique_ptr<PhysicsSystem> physics_;
+    CameraRig cameraRig_{*this};
     std::unique_ptr<Scene> scene_;
     std::uint64_t scenesStarted_ = 0;
     std::optional<LoadRequest> pendingLoad_;

@@ -384,6 +384,7 @@ class BulletPhysics final : public PhysicsSystem {
     void attach(Component& c) override;
     void detach(Component& c) override;
     void changed(Component& c) override;
+    float castSphere(const Vec3& from, const Vec3& to, float radius) const override;
 
   private:
     void attachCollider(BoxCollider& c, std::uint64_t serial);
@@ -1172,6 +1173,24 @@ void BulletPhysics::detachTerrain(TerrainCollider& t) {
     if (it == terrains_.end()) return;
     if ((*it)->body) dynamics_.removeRigidBody((*it)->body.get());
     terrains_.erase(it);
+}
+
+// ---------------------------------------------------------------- queries
+
+float BulletPhysics::castSphere(const Vec3& from, const Vec3& to, float radius) const {
+    if (!(radius > 0.0f) || glm::distance(from, to) < 1e-6f) return 1.0f;
+    // Only the fixed world counts: the group's own mask says what a static touches,
+    // which is not what is asked here.
+    struct Fixed : btCollisionWorld::ClosestConvexResultCallback {
+        Fixed(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return (proxy->m_collisionFilterGroup & (kStatic | kTerrain)) != 0;
+        }
+    };
+    const btSphereShape ball(radius);
+    Fixed hit(bt(from), bt(to));
+    dynamics_.convexSweepTest(&ball, shift(bt(from)), shift(bt(to)), hit);
+    return hit.hasHit() ? std::clamp(hit.m_closestHitFraction, btScalar(0), btScalar(1)) : 1.0f;
 }
 
 std::unique_ptr<PhysicsSystem> makePhysics(World& world) {

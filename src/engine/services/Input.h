@@ -61,7 +61,7 @@ struct InputFrame {
     float throttle = 0.0f;
     float brake = 0.0f;
     float steer = 0.0f;
-    // Looking around, -1 to 1 a frame (mouse or right stick).
+    // Looking around in this frame, in degrees (mouse drag or right stick).
     float lookX = 0.0f;
     float lookY = 0.0f;
     std::uint32_t held = 0;     // actions held down, a bit each
@@ -73,10 +73,12 @@ struct InputFrame {
     void hold(Action a, bool down) { held = down ? held | bit(a) : held & ~bit(a); }
     void press(Action a) { pressed |= bit(a); }
     void pressKey(Key k) { keys.push_back(k); }
-    // A new frame from the same controls: the axes and held actions stay, the presses are spent.
+    // A new frame from the same controls: the driving axes and held actions
+    // stay; the presses and the looking around are spent.
     void spendPresses() {
         pressed = 0;
         keys.clear();
+        lookX = lookY = 0.0f;
     }
 
     friend bool operator==(const InputFrame&, const InputFrame&) = default;

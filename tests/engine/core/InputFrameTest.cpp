@@ -15,6 +15,7 @@ TEST(Input, ABuiltFrameComesIntoPlayForOneFrameAndOnlyItsHeldControlsCarryOn) {
     in.next().throttle = 0.7f;
     in.next().hold(Action::Handbrake, true);
     in.next().press(Action::Camera);
+    in.next().lookX = 4.0f;
     in.press(Key::C);
     EXPECT_FALSE(in.keyDown(Key::C)) << "not before its frame";
 
@@ -22,8 +23,10 @@ TEST(Input, ABuiltFrameComesIntoPlayForOneFrameAndOnlyItsHeldControlsCarryOn) {
     EXPECT_TRUE(in.keyDown(Key::C));
     EXPECT_TRUE(in.current().wasPressed(Action::Camera));
     EXPECT_EQ(in.current().throttle, 0.7f);
+    EXPECT_EQ(in.current().lookX, 4.0f);
 
     in.beginFrame();
+    EXPECT_EQ(in.current().lookX, 0.0f) << "looking around is a frame's own";
     EXPECT_FALSE(in.keyDown(Key::C));
     EXPECT_FALSE(in.current().wasPressed(Action::Camera));
     EXPECT_EQ(in.current().throttle, 0.7f) << "held until changed";

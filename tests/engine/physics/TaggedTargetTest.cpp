@@ -1,7 +1,7 @@
 // A follow camera with a target tag follows whichever tagged vehicle is active.
 #include <gtest/gtest.h>
 
-#include "engine/physics/FollowCamera.h"
+#include "engine/camera/FollowCamera.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/physics/FollowCamera.h"
+#include "engine/camera/FollowCamera.h"
 
 #include <cmath>
 
