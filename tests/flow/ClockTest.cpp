@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "GameplayFixture.h"
+#include "support/Frames.h"
 
 namespace flow_test {
 namespace {
@@ -221,6 +222,60 @@ TEST_F(Clock, PausingFreezesTheClock) {
     EXPECT_NEAR(log.displays[0].at, 3.25, kNear) << "resumes where it stopped";
     EXPECT_EQ(log.displays[2].text, "03:05");
     EXPECT_NEAR(log.displays[2].at, 5.25, kNear);
+}
+
+// The frame of each event, and the frame times, at a frame rate of the test's choosing.
+struct FrameLog {
+    testing_support::FrameTimes times;
+    long long start = 0;
+    std::vector<std::pair<long long, std::string>> displays;
+    std::vector<long long> warnings, timeUpSignals;
+    long long loadPanel = -1, gameOverPanel = -1;
+};
+
+// Display v at 0.25 + (T - v) s, the warning with each of the last ten, the
+// signal at T + 1.25 s, the failure one frame later and its panel 2 s after
+// that: each in the first frame whose scaled time reaches it.
+TEST_F(Clock, KeepsItsTimelineToTheFrameAtEveryFrameRate) {
+    constexpr int kLevel = 1, T = 190;
+    for (testing_support::Frames frames : testing_support::everyFrameRate()) {
+        SCOPED_TRACE(frames.name());
+        engine::Registry::instance().resetStatics();
+        play(kLevel);
+        FrameLog r;
+        r.start = world().frameCount();
+        r.times.note(world());
+        const std::int64_t startNs = world().timeNs();
+        std::string shown = g.clockText->text;
+        int played = g.warning->timesPlayed();
+        while (world().timeNs() - startNs < engine::World::toNs(T + 4.0)) {
+            tw.step(1, frames.next());
+            r.times.note(world());
+            const long long f = world().frameCount();
+            if (g.clockText->text != shown) r.displays.emplace_back(f, shown = g.clockText->text);
+            for (; played < g.warning->timesPlayed(); ++played) r.warnings.push_back(f);
+            if (Timer::GameOverChecker == 1) r.timeUpSignals.push_back(f);
+            if (r.loadPanel < 0 && g.loadpenal->activeSelf()) r.loadPanel = f;
+            if (r.gameOverPanel < 0 && g.gameOverPanel->activeSelf()) r.gameOverPanel = f;
+        }
+
+        auto due = [&](double seconds) {
+            return r.times.firstReaching(startNs + engine::World::toNs(seconds), r.start);
+        };
+        std::vector<std::pair<long long, std::string>> displays;
+        std::vector<long long> warnings;
+        for (int v = T; v >= 0; --v) {
+            displays.emplace_back(due(0.25 + (T - v)), clockText(v));
+            if (v <= 9) warnings.push_back(displays.back().first);
+        }
+        EXPECT_EQ(r.displays, displays);
+        EXPECT_EQ(r.warnings, warnings);
+        const long long signal = due(T + 1.25);
+        EXPECT_EQ(r.timeUpSignals, std::vector<long long>{signal});
+        EXPECT_EQ(r.loadPanel, signal + 1);
+        EXPECT_EQ(r.gameOverPanel,
+                  r.times.firstReaching(r.times.at(signal + 1) + engine::World::toNs(2.0), signal + 1));
+    }
 }
 
 }  // namespace

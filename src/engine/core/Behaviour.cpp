@@ -55,6 +55,7 @@ void Behaviour::start(Sequence sequence) {
     }
     Sequence::promise_type& p = h.promise();
     p.order = world().nextOrder();
+    p.dueNs = world().scheduler().stepTimeNs(world().timeNs());
     link(p);
     h.resume();  // the first step runs now; exceptions end the sequence in unhandled_exception
 }
@@ -79,7 +80,8 @@ void Behaviour::invoke(std::string_view op, double seconds) {
     if (info->arg != ArgType::None)
         throw GameError("a delayed call cannot pass an argument to " + std::string(op));
     World& w = world();
-    w.scheduler().callAfter(*this, *info, w.nextOrder(), w.timeNs(), World::toNs(seconds));
+    w.scheduler().callAfter(*this, *info, w.nextOrder(), w.scheduler().stepTimeNs(w.timeNs()),
+                            World::toNs(seconds));
 }
 
 Preferences& Behaviour::prefs() const {

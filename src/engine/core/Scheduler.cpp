@@ -17,17 +17,17 @@ void Scheduler::push(const Entry& e) {
     std::push_heap(heap_.begin(), heap_.end(), later);
 }
 
-void Scheduler::resumeAfter(Sequence::Handle h, std::int64_t nowNs, std::int64_t delayNs) {
-    const Entry e{nowNs + delayNs, h.promise().order, h.address(), nullptr, nullptr};
+void Scheduler::resumeAfter(Sequence::Handle h, std::int64_t fromNs, std::int64_t delayNs) {
+    const Entry e{fromNs + delayNs, h.promise().order, h.address(), nullptr, nullptr};
     if (delayNs <= 0)
         nextFrame_.push_back(e);
     else
         push(e);
 }
 
-void Scheduler::callAfter(Component& target, const OperationInfo& op, std::uint64_t order, std::int64_t nowNs,
-                          std::int64_t delayNs) {
-    const Entry e{nowNs + delayNs, order, nullptr, &target, &op};
+void Scheduler::callAfter(Component& target, const OperationInfo& op, std::uint64_t order,
+                          std::int64_t fromNs, std::int64_t delayNs) {
+    const Entry e{fromNs + delayNs, order, nullptr, &target, &op};
     if (delayNs <= 0)
         nextFrame_.push_back(e);
     else
@@ -40,19 +40,27 @@ void Scheduler::beginFrame() {
 }
 
 void Scheduler::runDue(std::int64_t nowNs, World& world) {
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(running_);
     while (!heap_.empty() && heap_.front().due <= nowNs) {
         std::pop_heap(heap_.begin(), heap_.end(), later);
         const Entry e = heap_.back();
         heap_.pop_back();
+        runningDueNs_ = e.due;
         if (e.op) {
             world.guarded(*e.target, e.op->name, [&] { e.op->call(*e.target, Arg{}); });
             continue;
         }
         auto h = Sequence::Handle::from_address(e.frame);
-        if (h.promise().cancelled)
+        if (h.promise().cancelled) {
             h.destroy();
-        else
+        } else {
+            h.promise().dueNs = e.due;
             h.resume();
+        }
     }
 }
 

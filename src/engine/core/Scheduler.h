@@ -12,8 +12,11 @@ struct OperationInfo;
 class World;
 
 // Pending timed sequences and delayed calls, as one min-heap on (due time,
-// start order). wait(0) goes to a next-frame list instead, so that a sequence
-// never resumes twice in one frame.
+// start order). Due times are on the timeline of the step that scheduled
+// them, so a step that is due runs in the first frame that reaches it, even
+// when an earlier step of its chain ran late in that same frame. wait(0) goes
+// to a next-frame list instead: it keeps the timeline, but a sequence never
+// resumes twice in one frame through it.
 class Scheduler {
   public:
     Scheduler() = default;
@@ -21,9 +24,14 @@ class Scheduler {
     Scheduler& operator=(const Scheduler&) = delete;
     ~Scheduler();
 
-    void resumeAfter(Sequence::Handle h, std::int64_t nowNs, std::int64_t delayNs);
-    void callAfter(Component& target, const OperationInfo& op, std::uint64_t order, std::int64_t nowNs,
+    // Due at `fromNs` + `delayNs`; `fromNs` is when the step that waits was due.
+    void resumeAfter(Sequence::Handle h, std::int64_t fromNs, std::int64_t delayNs);
+    void callAfter(Component& target, const OperationInfo& op, std::uint64_t order, std::int64_t fromNs,
                    std::int64_t delayNs);
+
+    // Where something started now counts its time from: the due time of the
+    // step or delayed call being run, else the frame's time `nowNs`.
+    std::int64_t stepTimeNs(std::int64_t nowNs) const { return running_ ? runningDueNs_ : nowNs; }
 
     // Start of a frame: sequences that waited for "the next frame" become due.
     void beginFrame();
@@ -50,6 +58,8 @@ class Scheduler {
 
     std::vector<Entry> heap_;
     std::vector<Entry> nextFrame_;
+    bool running_ = false;
+    std::int64_t runningDueNs_ = 0;
 };
 
 }  // namespace engine

@@ -39,7 +39,7 @@ void WaitAwaiter::await_suspend(Sequence::Handle h) const {
         return;
     }
     World& w = p.owner->world();
-    w.scheduler().resumeAfter(h, w.timeNs(), World::toNs(seconds));
+    w.scheduler().resumeAfter(h, p.dueNs, World::toNs(seconds));
 }
 
 }  // namespace engine

@@ -9,9 +9,10 @@
 //   ... start(LevelFail());
 //
 // Starting a sequence runs its first step at once, inside the caller. Each
-// wait is in scaled game time; wait(0) resumes in the next frame. A sequence
-// ends after its last step, when its owner's object is deactivated, or when
-// the scene unloads. Frames come from a pool (see FramePool.h).
+// wait is in scaled game time and counts from when the step before it was
+// due; wait(0) resumes in the next frame. A sequence ends after its last
+// step, when its owner's object is deactivated, or when the scene unloads.
+// Frames come from a pool (see FramePool.h).
 #include <coroutine>
 #include <cstdint>
 #include <utility>
@@ -27,6 +28,9 @@ class Sequence {
         promise_type* prev = nullptr;
         promise_type* next = nullptr;
         std::uint64_t order = 0;  // start order: breaks ties between equal due times
+        // When the running step was due. The next wait counts from here, not from
+        // the frame that ran the step, so a chain of waits keeps its timeline.
+        std::int64_t dueNs = 0;
         bool cancelled = false;
 
         Sequence get_return_object() noexcept {

@@ -95,21 +95,15 @@ void World::frame(double realSeconds) {
     services_.browser->tick();
 
     // 2. Frame time.
-    realNs_ += toNs(real);
-    const std::int64_t dtNs = toNs(real * static_cast<double>(timeScale_));
-    nowNs_ += dtNs;
-    deltaTime_ = static_cast<float>(static_cast<double>(dtNs) * 1e-9);
+    realClock_.advance(real);
+    const double scaled = real * static_cast<double>(timeScale_);
+    const std::int64_t dtNs = scaledClock_.advance(scaled);
+    deltaTime_ = static_cast<float>(scaled);
 
     // 3. Physics in fixed steps of scaled time.
     if (physics_) {
-        physicsAccNs_ += dtNs;
-        int steps = 0;
-        while (physicsAccNs_ >= kFixedStepNs && steps < kMaxStepsPerFrame) {
-            physics_->fixedStep(static_cast<double>(kFixedStepNs) * 1e-9);
-            physicsAccNs_ -= kFixedStepNs;
-            ++steps;
-        }
-        if (physicsAccNs_ >= kFixedStepNs) physicsAccNs_ = 0;  // too far behind: drop the backlog
+        const int steps = physicsSteps_.advance(dtNs, kMaxStepsPerFrame);
+        for (int i = 0; i < steps; ++i) physics_->fixedStep(static_cast<double>(kFixedStepNs) * 1e-9);
     }
     if (!scene_) return;
 
@@ -130,7 +124,7 @@ void World::frame(double realSeconds) {
     // 6. Engine movers, then sequences and delayed calls that are due.
     runPhase(scene_->updaters(static_cast<int>(UpdatePhase::Engine)), "update",
              [](Component* c) { c->update(); });
-    scheduler_.runDue(nowNs_, *this);
+    scheduler_.runDue(timeNs(), *this);
 
     // 7. After-frame calls.
     runPhase(scene_->lateUpdaters(), "lateUpdate", [](Component* c) { c->lateUpdate(); });

@@ -11,6 +11,7 @@
 
 #include "engine/audio/SoundOutput.h"
 #include "engine/camera/CameraRig.h"
+#include "engine/core/FrameClock.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scheduler.h"
 #include "engine/scene/Assets.h"
@@ -70,12 +71,12 @@ class World {
     void frame(double realSeconds);
 
     // Time.
-    std::int64_t timeNs() const { return nowNs_; }
-    double time() const { return static_cast<double>(nowNs_) * 1e-9; }
+    std::int64_t timeNs() const { return scaledClock_.ns(); }
+    double time() const { return static_cast<double>(timeNs()) * 1e-9; }
     float deltaTime() const { return deltaTime_; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
-    std::int64_t realTimeNs() const { return realNs_; }
+    std::int64_t realTimeNs() const { return realClock_.ns(); }
     std::int64_t frameCount() const { return frameCount_; }
     static std::int64_t toNs(double seconds);
 
@@ -150,9 +151,9 @@ class World {
     std::optional<LoadRequest> pendingLoad_;
     std::vector<Component*> pendingStarts_;
 
-    std::int64_t nowNs_ = 0;
-    std::int64_t realNs_ = 0;
-    std::int64_t physicsAccNs_ = 0;
+    RunningClock scaledClock_;
+    RunningClock realClock_;
+    FixedSteps physicsSteps_;
     std::int64_t frameCount_ = 0;
     float deltaTime_ = 0.0f;
     float timeScale_ = 1.0f;

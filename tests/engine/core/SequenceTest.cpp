@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Probe.h"
+#include "support/Frames.h"
 #include "support/TestWorld.h"
 
 using engine::SceneObject;
 using probe::journal;
 using probe::Probe;
+using testing_support::FrameTimes;
 using testing_support::TestWorld;
 
 namespace {
@@ -36,6 +40,53 @@ struct Fixture {
     Stepper& s = tw.add<Stepper>(obj);
     Fixture() { tw.start(); }
 };
+
+// Where each step of a chain of waits must run: in the first frame whose time
+// reaches its due time (the step before's due time plus the wait), never
+// before the step before it, and after it when the wait is 0.
+std::vector<long long> expectedFrames(const FrameTimes& times, long long startFrame,
+                                      const std::vector<double>& waits) {
+    std::vector<long long> out = {startFrame};
+    std::int64_t due = times.at(startFrame);
+    for (double w : waits) {
+        due += engine::World::toNs(w);
+        const long long prev = out.back();
+        out.push_back(w == 0.0 ? prev + 1 : std::max(prev, times.firstReaching(due, prev - 1)));
+    }
+    return out;
+}
+
+// A step that starts a sequence and makes a delayed call, and the pair made again by a per-frame call.
+class Nester : public engine::Behaviour {
+  public:
+    double first = 0.31, then = 0.41;
+    bool fromUpdate = false;
+    std::vector<std::pair<std::string, long long>> marks;
+
+    engine::Sequence Outer() {
+        co_await engine::wait(first);
+        mark("outer");
+        startBoth();
+    }
+    engine::Sequence Inner() {
+        co_await engine::wait(then);
+        mark("inner");
+    }
+    void Call() { mark("call"); }
+    void update() override {
+        if (!fromUpdate) return;
+        fromUpdate = false;
+        mark("update");
+        startBoth();
+    }
+    void startBoth() {
+        start(Inner());
+        invoke("Call", then);
+    }
+    void mark(const std::string& what) { marks.emplace_back(what, world().frameCount()); }
+    static void describe(engine::ClassBuilder<Nester>& c) { c.op("Call", &Nester::Call); }
+};
+REGISTER_CLASS(Nester)
 
 }  // namespace
 
@@ -183,4 +234,57 @@ TEST(Sequence, FailureInAStepIsLoggedAndEndsOnlyThatSequence) {
                           l.find("missing reference") != std::string::npos);
     EXPECT_TRUE(found);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "probe Ping"), 1);
+}
+
+TEST(Sequence, ChainsOfWaitsKeepTheirTimelineAtAnyFrameRate) {
+    std::vector<double> waits = {0.25};
+    waits.insert(waits.end(), 20, 1.0);  // a clock's seconds
+    for (double w : {0.1, 0.0, 0.7, 0.0, 0.0, 1.5, 0.33}) waits.push_back(w);
+    waits.insert(waits.end(), 40, 0.01);  // several in one frame
+    waits.push_back(2.0);
+    for (testing_support::Frames frames : testing_support::everyFrameRate()) {
+        SCOPED_TRACE(frames.name());
+        Fixture f;
+        FrameTimes times;
+        for (int i = 0; i < 7; ++i) {
+            f.tw.step(1, frames.next());
+            times.note(f.tw.world());
+        }
+        f.s.waits = waits;
+        f.s.start(f.s.Run());
+        while (f.s.marks.size() <= waits.size() && f.tw.world().time() < 60.0) {
+            f.tw.step(1, frames.next());
+            times.note(f.tw.world());
+        }
+        f.tw.step(1, frames.next());  // the frame after the last step, for the reference to see
+        times.note(f.tw.world());
+        std::vector<long long> ran;
+        for (const auto& m : f.s.marks) ran.push_back(m.first);
+        EXPECT_EQ(ran, expectedFrames(times, 7, waits));
+    }
+}
+
+TEST(Sequence, StartsAndDelayedCallsOfAStepCountFromWhenItWasDue) {
+    // At 30 fps the outer step is due at 0.31 s and runs at 0.333 s; what it
+    // starts is due at 0.72 s (frame 22), not 0.743 s (frame 23). Started from
+    // a per-frame call, the same pair counts from that frame's time.
+    TestWorld tw;
+    Nester& n = tw.add<Nester>(tw.make("N"));
+    tw.start();
+    n.start(n.Outer());
+    tw.step(40, 1.0 / 30);
+    n.fromUpdate = true;
+    tw.step(40, 1.0 / 30);
+    const std::vector<std::pair<std::string, long long>> expected = {
+        {"outer", 10}, {"inner", 22}, {"call", 22}, {"update", 41}, {"inner", 54}, {"call", 54}};
+    EXPECT_EQ(n.marks, expected);
+}
+
+TEST(Sequence, OneSecondWaitsAt144FpsTakeExactly144Frames) {
+    Fixture f;
+    f.s.waits = {1.0, 1.0, 1.0};
+    f.s.start(f.s.Run());
+    f.tw.step(3 * 144, 1.0 / 144);
+    ASSERT_EQ(f.s.marks.size(), 4u);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(f.s.marks[i].first, static_cast<long long>(144 * i));
 }
