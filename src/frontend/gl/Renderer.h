@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include <epoxy/gl.h>
+#include "frontend/gl/GL.h"
 
 #include "frontend/SceneView.h"
 #include "frontend/gl/Shaders.h"
