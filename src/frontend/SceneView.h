@@ -2,8 +2,9 @@
 
 // What a frame of the 3D scene shows, worked out without any drawing: the
 // camera, the meshes inside its view in batches of one mesh and one material
-// (one instanced draw each), the blob shadows under moving things, the flat
-// sprite markers, and the settings and light to draw them with.
+// (neighbours that look alike share an instanced draw), the blob shadows under
+// moving things, the flat sprite markers, and the settings and light to draw
+// them with.
 #include <array>
 #include <cstddef>
 #include <optional>
