@@ -1,7 +1,7 @@
 #include "frontend/Desktop.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "frontend/gl/GL.h"
 
 #include <charconv>
 #include <chrono>

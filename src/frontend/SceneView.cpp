@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -57,13 +58,25 @@ glm::mat4 meshModel(const engine::MeshRenderer& m) {
     return glm::scale(model, m.size);
 }
 
-void appendPieces(const engine::MeshRenderer& m, const glm::vec4& color,
-                  std::array<std::vector<MeshInstance>, kMeshKinds>& into) {
-    const auto shape = static_cast<std::size_t>(m.shape);
-    if (m.shape != engine::Shape::Capsule) {
-        if (shape < into.size()) into[shape].push_back({meshModel(m), color});
-        return;
+void appendPieces(const engine::MeshRenderer& m, const engine::BuiltinMeshes& meshes,
+                  std::vector<Piece>& into) {
+    switch (m.shape) {
+        case engine::Shape::Box:
+            into.push_back({meshes.box, meshModel(m)});
+            return;
+        case engine::Shape::Cylinder:
+            into.push_back({meshes.cylinder, meshModel(m)});
+            return;
+        case engine::Shape::Sphere:
+            into.push_back({meshes.sphere, meshModel(m)});
+            return;
+        case engine::Shape::Plane:
+            into.push_back({meshes.plane, meshModel(m)});
+            return;
+        case engine::Shape::Capsule:
+            break;
     }
+    if (m.shape != engine::Shape::Capsule) return;  // a value outside the shapes draws nothing
     const engine::SceneObject& o = m.object();
     glm::mat4 base = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
     base = glm::translate(glm::scale(base, o.lossyScale()), m.center);
@@ -71,29 +84,32 @@ void appendPieces(const engine::MeshRenderer& m, const glm::vec4& color,
     const float diameter = std::min(s.x, s.z);
     const float body = std::max(0.0f, s.y - diameter);
     const float cap = std::min(diameter, s.y);
-    into[static_cast<std::size_t>(engine::Shape::Cylinder)].push_back(
-        {glm::scale(base, {s.x, body, s.z}), color});
+    into.push_back({meshes.cylinder, glm::scale(base, {s.x, body, s.z})});
     for (float end : {-0.5f, 0.5f})
-        into[static_cast<std::size_t>(engine::Shape::Sphere)].push_back(
-            {glm::scale(glm::translate(base, {0.0f, end * body, 0.0f}), {s.x, cap, s.z}), color});
+        into.push_back(
+            {meshes.sphere, glm::scale(glm::translate(base, {0.0f, end * body, 0.0f}), {s.x, cap, s.z})});
 }
 
-void useCoarseMeshes(std::array<std::vector<MeshInstance>, kMeshKinds>& meshes, const glm::vec3& eye) {
-    const auto split = [&](std::size_t fine, std::size_t coarse) {
-        std::vector<MeshInstance>& from = meshes[fine];
-        const auto small = [&](const MeshInstance& m) {
-            const float radius =
-                0.5f * std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])),
-                                 glm::length(glm::vec3(m.model[2]))});
-            return radius < kCoarseBelow * glm::length(glm::vec3(m.model[3]) - eye);
-        };
-        const auto keep =
-            std::stable_partition(from.begin(), from.end(), [&](const MeshInstance& m) { return !small(m); });
-        meshes[coarse].insert(meshes[coarse].end(), keep, from.end());
-        from.erase(keep, from.end());
-    };
-    split(static_cast<std::size_t>(engine::Shape::Cylinder), kCoarseCylinder);
-    split(static_cast<std::size_t>(engine::Shape::Sphere), kCoarseSphere);
+Look lookOf(const engine::Material* m) {
+    if (!m) return {};
+    return {m->texture, {m->emissive.r, m->emissive.g, m->emissive.b}};
+}
+
+engine::MeshHandle levelOfDetail(const engine::Assets& assets, engine::MeshHandle mesh,
+                                 const glm::mat4& model, const glm::vec3& eye) {
+    const engine::Mesh* m = assets.mesh(mesh);
+    if (!m || !m->coarse) return mesh;
+    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+    const float distance = glm::length(glm::vec3(model[3]) - eye);
+    // A handful of steps at most; the bound only guards against a chain that loops.
+    for (int step = 0; step < 8 && m && m->coarse; ++step) {
+        const glm::vec3 half = m->bounds.halfExtent();
+        if (std::max({half.x, half.y, half.z}) * scale >= m->coarseBelow * distance) break;
+        mesh = m->coarse;
+        m = assets.mesh(mesh);
+    }
+    return mesh;
 }
 
 namespace {
@@ -135,14 +151,50 @@ struct Footprint {
     }
 };
 
+// One piece of a batch, before the batches are cut.
+struct Drawn {
+    engine::MeshHandle mesh;
+    engine::MaterialHandle material;
+    Look look;
+    float distance2;
+    MeshInstance instance;
+};
+
+// By mesh, then by look, then near ones first: a software renderer shades
+// less when what is near comes first, and every run of one mesh and one look
+// is still one draw, whatever materials it takes in.
+bool drawnBefore(const Drawn& a, const Drawn& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.look.texture != b.look.texture) return a.look.texture < b.look.texture;
+    for (int i = 0; i < 3; ++i)
+        if (a.look.emissive[i] != b.look.emissive[i]) return a.look.emissive[i] < b.look.emissive[i];
+    return a.distance2 < b.distance2;
+}
+
+void cutBatches(const std::vector<Drawn>& drawn, std::vector<Batch>& into,
+                std::vector<MeshInstance>& instances) {
+    const std::size_t firstOfList = into.size();
+    for (const Drawn& d : drawn) {
+        if (into.size() == firstOfList || into.back().mesh != d.mesh || into.back().material != d.material)
+            into.push_back({d.mesh, d.material, instances.size(), 0});
+        instances.push_back(d.instance);
+        ++into.back().count;
+    }
+}
+
 }  // namespace
 
-SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game::Route& route) {
+SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game::Route& route,
+                           const RenderSettings& settings, const std::optional<Sun>& sun) {
     SceneFrame f;
+    const engine::Assets& assets = scene.world().assets();
+    f.assets = &assets;
+    f.settings = settings;
     if (const engine::Material* sky = scene.skybox) {
         f.skyColor = toVec(sky->color);
         f.horizonColor = toVec(sky->horizon);
     }
+    f.sun = sun ? *sun : daylight(glm::vec3(f.skyColor));
     if (const auto cam = scene.world().cameraRig().view(scene)) {
         f.hasCamera = true;
         f.eye = cam->position;
@@ -150,8 +202,11 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
         f.projection = projectionMatrix(cam->fieldOfView, aspect, cam->nearPlane, cam->farPlane);
         f.farPlane = cam->farPlane;
     }
+    f.fogDensity = 1.6f / std::max(f.farPlane, 1.0f);
     const Frustum frustum(f.projection * f.view);
     std::map<const engine::SceneObject*, Footprint> shadowCasters;
+    std::vector<Drawn> opaque, transparent;
+    std::vector<Piece> pieces;
     for (const auto& o : scene.objects()) {
         if (!o->activeInHierarchy()) continue;
         for (const auto& comp : o->components()) {
@@ -177,7 +232,20 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
                 }
                 const glm::vec4 color =
                     m->material ? toVec(m->material->color) : glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
-                appendPieces(*m, color, color.a < 0.999f ? f.transparent : f.meshes);
+                const engine::MaterialHandle material =
+                    m->material ? m->material->handle() : engine::MaterialHandle{};
+                const Look look = lookOf(m->material.get());
+                pieces.clear();
+                appendPieces(*m, assets.builtinMeshes(), pieces);
+                for (const Piece& p : pieces) {
+                    const glm::vec3 away = glm::vec3(p.model[3]) - f.eye;
+                    (color.a < 0.999f ? transparent : opaque)
+                        .push_back({levelOfDetail(assets, p.mesh, p.model, f.eye),
+                                    material,
+                                    look,
+                                    glm::dot(away, away),
+                                    {p.model, color}});
+                }
             } else if (const auto* s = dynamic_cast<const engine::SpriteRenderer*>(comp.get())) {
                 glm::mat4 model =
                     glm::translate(glm::mat4(1.0f), o->position()) * glm::mat4_cast(o->rotation());
@@ -186,14 +254,14 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
             }
         }
     }
-    useCoarseMeshes(f.meshes, f.eye);
-    useCoarseMeshes(f.transparent, f.eye);
-    // Near ones first: what they cover is never shaded.
-    for (auto& list : f.meshes)
-        std::sort(list.begin(), list.end(), [&](const MeshInstance& a, const MeshInstance& b) {
-            return glm::dot(glm::vec3(a.model[3]) - f.eye, glm::vec3(a.model[3]) - f.eye) <
-                   glm::dot(glm::vec3(b.model[3]) - f.eye, glm::vec3(b.model[3]) - f.eye);
-        });
+    std::sort(opaque.begin(), opaque.end(), drawnBefore);
+    // Blending depends on the order: see-through pieces keep the scene's, by
+    // mesh only, and a batch ends where the material changes.
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Drawn& a, const Drawn& b) { return a.mesh < b.mesh; });
+    f.instances.reserve(opaque.size() + transparent.size());
+    cutBatches(opaque, f.batches, f.instances);
+    cutBatches(transparent, f.transparent, f.instances);
     gatherStationMarkers(route, f.eye, scene.world().time(), f.hasCamera ? &frustum : nullptr, f.markers);
     for (const auto& [body, b] : shadowCasters) {
         const glm::vec3 c = b.toWorld({(b.lo.x + b.hi.x) * 0.5f, b.lo.y, (b.lo.z + b.hi.z) * 0.5f});

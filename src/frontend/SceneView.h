@@ -1,16 +1,22 @@
 #pragma once
 
 // What a frame of the 3D scene shows, worked out without any drawing: the
-// camera, the meshes inside its view grouped by shape (one instanced draw
-// each), the blob shadows under moving things and the flat sprite markers.
+// camera, the meshes inside its view in batches of one mesh and one material
+// (neighbours that look alike share an instanced draw), the blob shadows under
+// moving things, the flat sprite markers, and the settings and light to draw
+// them with.
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/render/Renderers.h"
+#include "engine/scene/Assets.h"
 #include "frontend/Markers.h"
+#include "frontend/RenderSettings.h"
 
 namespace engine {
 class Scene;
@@ -18,13 +24,6 @@ class Scene;
 
 namespace frontend {
 
-// The meshes a frame is drawn from: box, cylinder, sphere and plane (indexed as
-// engine::Shape; a capsule is drawn as a cylinder and two spheres), then coarser
-// cylinders and spheres for those that are small on screen.
-inline constexpr int kMeshKinds = 6;
-inline constexpr std::size_t kCoarseCylinder = 4, kCoarseSphere = 5;
-// Below this size on screen (radius over distance) a round mesh is drawn coarse.
-inline constexpr float kCoarseBelow = 0.04f;
 
 // The engine's frames have x right, y up and z forward; a view looks down its
 // own forward axis.
@@ -42,7 +41,24 @@ class Frustum {
 
 struct MeshInstance {
     glm::mat4 model;
-    glm::vec4 color;
+    glm::vec4 color;  // the material's colour this frame
+};
+
+// What a draw sets beyond each instance's own colour. Neighbouring batches of
+// one mesh with the same look are drawn in one call.
+struct Look {
+    engine::TextureHandle texture;
+    glm::vec3 emissive{0.0f};
+    friend bool operator==(const Look&, const Look&) = default;
+};
+Look lookOf(const engine::Material* material);  // none: the plain look
+
+// Pieces in view drawn with one mesh in one material: a run of the frame's
+// instances, near ones first.
+struct Batch {
+    engine::MeshHandle mesh;
+    engine::MaterialHandle material;  // none: the default grey
+    std::size_t first = 0, count = 0;
 };
 
 struct Blob {
@@ -52,14 +68,28 @@ struct Blob {
 };
 
 struct SceneFrame {
+    // Where the batches' meshes and materials are found.
+    const engine::Assets* assets = nullptr;
+    RenderSettings settings;
+    Sun sun = daylight(glm::vec3(0.35f, 0.55f, 0.85f));
     bool hasCamera = false;
     glm::vec3 eye{0.0f};
     glm::mat4 view{1.0f}, projection{1.0f};
     float farPlane = 1000.0f;
     glm::vec4 skyColor{0.35f, 0.55f, 0.85f, 1.0f};
     glm::vec4 horizonColor{0.8f, 0.85f, 0.9f, 1.0f};
-    std::array<std::vector<MeshInstance>, kMeshKinds> meshes;
-    std::array<std::vector<MeshInstance>, kMeshKinds> transparent;  // alpha below 1, drawn after the rest
+    // Fog 1 - exp(-(distance * density)^2): gone grey by the far plane.
+    float fogDensity = 1.6f / 1000.0f;
+    // By mesh, then look, then distance: near instances first, since what
+    // they cover is never shaded. One mesh and material can take several
+    // batches where others of the same look lie between them.
+    std::vector<Batch> batches;
+    // Alpha below 1, drawn after the rest: by mesh, then in scene order.
+    std::vector<Batch> transparent;
+    std::vector<MeshInstance> instances;  // every batch's, batch after batch
+    std::span<const MeshInstance> instancesOf(const Batch& b) const {
+        return {instances.data() + b.first, b.count};
+    }
     std::vector<Blob> blobs;
     std::vector<MeshInstance> sprites;   // unit squares in x and z
     std::vector<StationMarker> markers;  // additive, over everything else
@@ -69,15 +99,25 @@ struct SceneFrame {
 // Every mesh's world model matrix: the object's pose and scale, then the
 // mesh's own centre and size in the object's space.
 glm::mat4 meshModel(const engine::MeshRenderer& m);
-// The pieces a mesh is drawn with: one, or three for a capsule.
-void appendPieces(const engine::MeshRenderer& m, const glm::vec4& color,
-                  std::array<std::vector<MeshInstance>, kMeshKinds>& into);
 
-// Moves the cylinders and spheres that look small from `eye` to their coarse meshes.
-void useCoarseMeshes(std::array<std::vector<MeshInstance>, kMeshKinds>& meshes, const glm::vec3& eye);
+struct Piece {
+    engine::MeshHandle mesh;
+    glm::mat4 model;
+};
+// The built-in meshes a shape is drawn with: one, or for a capsule a cylinder
+// and two spheres.
+void appendPieces(const engine::MeshRenderer& m, const engine::BuiltinMeshes& meshes,
+                  std::vector<Piece>& into);
+
+// The mesh to draw for `mesh` at `model` seen from `eye`: its coarse version
+// (and that one's, in turn) while it is small on screen.
+engine::MeshHandle levelOfDetail(const engine::Assets& assets, engine::MeshHandle mesh,
+                                 const glm::mat4& model, const glm::vec3& eye);
 
 // The station columns come from `route`, the scene's route as it stands.
-SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game::Route& route);
+// Without a sun of its own, the scene is lit by daylight under its sky.
+SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game::Route& route,
+                           const RenderSettings& settings = {}, const std::optional<Sun>& sun = std::nullopt);
 // The same for a look at the scene that is not repeated every frame.
 SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect);
 

@@ -3,44 +3,7 @@
 #include <algorithm>
 
 #include "frontend/Font.h"
-#include "frontend/Meshes.h"
 #include "frontend/PictureStats.h"
-
-TEST(Meshes, ClosedUnitPrimitivesWoundOutward) {
-    struct Case {
-        const char* name;
-        frontend::MeshData mesh;
-    };
-    const Case cases[] = {{"box", frontend::makeBox()},
-                          {"cylinder", frontend::makeCylinder()},
-                          {"sphere", frontend::makeSphere()},
-                          {"plane", frontend::makePlane()}};
-    for (const Case& c : cases) {
-        const auto& v = c.mesh.vertices;
-        ASSERT_EQ(c.mesh.indices.size() % 3, 0u) << c.name;
-        for (const auto& p : v) {
-            EXPECT_LE(
-                glm::max(glm::max(std::abs(p.position.x), std::abs(p.position.y)), std::abs(p.position.z)),
-                0.5f + 1e-5f)
-                << c.name;
-            EXPECT_NEAR(glm::length(p.normal), 1.0f, 1e-4) << c.name;
-        }
-        int wrong = 0, degenerate = 0;
-        for (std::size_t i = 0; i < c.mesh.indices.size(); i += 3) {
-            const auto& a = v[c.mesh.indices[i]];
-            const auto& b = v[c.mesh.indices[i + 1]];
-            const auto& d = v[c.mesh.indices[i + 2]];
-            const glm::vec3 n = glm::cross(b.position - a.position, d.position - a.position);
-            if (glm::length(n) < 1e-7f) {
-                ++degenerate;  // the sphere's poles
-                continue;
-            }
-            wrong += glm::dot(n, a.normal + b.normal + d.normal) <= 0.0f;
-        }
-        EXPECT_EQ(wrong, 0) << c.name;
-        EXPECT_LE(degenerate, static_cast<int>(c.mesh.indices.size() / 3) / 4) << c.name;
-    }
-}
 
 TEST(Font, DecodesUtf8AndMarksBrokenBytes) {
     using V = std::vector<std::uint32_t>;

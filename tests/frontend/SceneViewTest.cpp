@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderers.h"
+#include "engine/scene/Primitives.h"
 #include "engine/scene/SceneLoader.h"
 #include "frontend/SceneView.h"
 #include "support/TestWorld.h"
@@ -16,12 +17,17 @@ using engine::MeshRenderer;
 using engine::Shape;
 
 namespace {
-// Round shapes count with their coarse meshes.
-int count(const frontend::SceneFrame& f, Shape s) {
-    std::size_t n = f.meshes[static_cast<std::size_t>(s)].size();
-    if (s == Shape::Cylinder) n += f.meshes[frontend::kCoarseCylinder].size();
-    if (s == Shape::Sphere) n += f.meshes[frontend::kCoarseSphere].size();
+// The instances drawn with a built-in mesh, its coarse version counted with it.
+int count(const frontend::SceneFrame& f, engine::MeshHandle mesh,
+          const std::vector<frontend::Batch>& batches) {
+    const engine::Mesh* m = f.assets->mesh(mesh);
+    std::size_t n = 0;
+    for (const frontend::Batch& b : batches)
+        if (b.mesh == mesh || (m->coarse && b.mesh == m->coarse)) n += b.count;
     return static_cast<int>(n);
+}
+int count(const frontend::SceneFrame& f, engine::MeshHandle mesh) {
+    return count(f, mesh, f.batches);
 }
 }  // namespace
 
@@ -56,7 +62,7 @@ TEST(Frustum, SpheresInsideTouchingAndOutside) {
     for (const Case& c : cases) EXPECT_EQ(f.intersectsSphere(c.c, c.r), c.in) << c.c.x << "," << c.c.z;
 }
 
-TEST(SceneFrame, MeshesGroupByShapeOutOfViewOnesAreCulledCapsulesSplit) {
+TEST(SceneFrame, MeshesGroupByMeshOutOfViewOnesAreCulledCapsulesSplit) {
     testing_support::TestWorld tw;
     auto& cam = tw.add<Camera>(tw.make("Camera"));
     cam.object().setPosition({0, 2, -10});
@@ -81,14 +87,142 @@ TEST(SceneFrame, MeshesGroupByShapeOutOfViewOnesAreCulledCapsulesSplit) {
     tw.start();
     const auto f = frontend::buildSceneFrame(tw.world().scene(), 16.0f / 9.0f);
     ASSERT_TRUE(f.hasCamera);
-    EXPECT_EQ(count(f, Shape::Box), 5);
+    ASSERT_EQ(f.assets, &tw.world().assets());
+    const engine::BuiltinMeshes& builtin = f.assets->builtinMeshes();
+    EXPECT_EQ(count(f, builtin.box), 5);
     EXPECT_EQ(f.culled, 1);
-    EXPECT_EQ(count(f, Shape::Cylinder), 1);
-    EXPECT_EQ(count(f, Shape::Sphere), 2);
-    EXPECT_EQ(f.transparent[static_cast<std::size_t>(Shape::Box)].size(), 1u);
+    EXPECT_EQ(count(f, builtin.cylinder), 1);
+    EXPECT_EQ(count(f, builtin.sphere), 2);
+    EXPECT_EQ(count(f, builtin.box, f.transparent), 1);
+    EXPECT_EQ(f.transparent.at(0).material, glass.handle());
     EXPECT_EQ(f.sprites.size(), 1u);
-    EXPECT_EQ(f.meshes[0][0].color, glm::vec4(1, 0, 0, 1));
+    ASSERT_EQ(f.batches.at(0).mesh, builtin.box);
+    EXPECT_EQ(f.batches[0].material, red.handle());
+    ASSERT_EQ(f.batches[0].count, 5u);
+    EXPECT_EQ(f.instancesOf(f.batches[0])[0].color, glm::vec4(1, 0, 0, 1));
     EXPECT_TRUE(f.blobs.empty());  // nothing here moves
+}
+
+// Batches of one mesh and one material, by mesh handle; within a mesh the
+// plain look before a glowing one, and near pieces first whatever their
+// material, so a material's pieces come in more than one batch where another's
+// lie between them. A material recoloured at run time shows in the next frame.
+TEST(SceneFrame, BatchesAreKeyedByMeshAndMaterialNearInstancesFirst) {
+    testing_support::TestWorld tw;
+    tw.add<Camera>(tw.make("Camera"));
+    engine::Material& brick = tw.world().assets().addMaterial("TestBrick");
+    engine::Material& slate = tw.world().assets().addMaterial("TestSlate");
+    engine::Material& lamp = tw.world().assets().addMaterial("TestLamp");
+    brick.color = {0.7f, 0.3f, 0.2f, 1};
+    slate.color = {0.3f, 0.3f, 0.4f, 1};
+    lamp.emissive = {1, 0.9f, 0.6f, 1};
+    struct Placed {
+        Shape shape;
+        engine::Material* material;
+        float z;
+    };
+    const Placed placed[] = {{Shape::Box, &brick, 30}, {Shape::Sphere, &slate, 8}, {Shape::Box, &slate, 12},
+                             {Shape::Box, &lamp, 5},   {Shape::Box, &brick, 10},   {Shape::Box, nullptr, 20},
+                             {Shape::Box, &brick, 25}};
+    for (const Placed& p : placed) {
+        auto& r = tw.add<MeshRenderer>(tw.make("Piece"));
+        r.shape = p.shape;
+        r.material = p.material;
+        r.object().setPosition({0, 0, p.z});
+    }
+    tw.start();
+    const engine::BuiltinMeshes& builtin = tw.world().assets().builtinMeshes();
+    struct Expected {
+        engine::MeshHandle mesh;
+        engine::MaterialHandle material;
+        std::vector<float> z;
+    };
+    const std::vector<Expected> expected = {{builtin.box, brick.handle(), {10}},
+                                            {builtin.box, slate.handle(), {12}},
+                                            {builtin.box, {}, {20}},
+                                            {builtin.box, brick.handle(), {25, 30}},
+                                            {builtin.box, lamp.handle(), {5}},
+                                            {builtin.sphere, slate.handle(), {8}}};
+    const auto f = frontend::buildSceneFrame(tw.world().scene(), 1.0f);
+    ASSERT_EQ(f.batches.size(), expected.size());
+    // The batches take the frame's instances in turn, none left out or shared.
+    std::size_t next = 0;
+    for (const frontend::Batch& b : f.batches) {
+        EXPECT_EQ(b.first, next);
+        next += b.count;
+    }
+    EXPECT_EQ(next, f.instances.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(f.batches[i].mesh, expected[i].mesh) << i;
+        EXPECT_EQ(f.batches[i].material, expected[i].material) << i;
+        std::vector<float> z;
+        for (const frontend::MeshInstance& m : f.instancesOf(f.batches[i])) z.push_back(m.model[3].z);
+        EXPECT_EQ(z, expected[i].z) << i;
+    }
+    EXPECT_EQ(f.instancesOf(f.batches[2])[0].color, glm::vec4(0.8f, 0.8f, 0.8f, 1));  // no material: grey
+    EXPECT_EQ(frontend::lookOf(&lamp).emissive, glm::vec3(1, 0.9f, 0.6f));
+    EXPECT_EQ(frontend::lookOf(&brick), frontend::lookOf(nullptr));
+    slate.color = {0, 1, 0, 1};
+    const auto recoloured = frontend::buildSceneFrame(tw.world().scene(), 1.0f);
+    ASSERT_EQ(recoloured.batches.size(), expected.size());
+    EXPECT_EQ(recoloured.instancesOf(recoloured.batches[5])[0].color, glm::vec4(0, 1, 0, 1));
+}
+
+// See-through pieces blend in the order they are drawn, so they keep the
+// scene's order within a mesh even where the material changes back and forth.
+TEST(SceneFrame, SeeThroughBatchesKeepTheScenesOrder) {
+    testing_support::TestWorld tw;
+    tw.add<Camera>(tw.make("Camera"));
+    engine::Material& glass = tw.world().assets().addMaterial("TestGlass");
+    engine::Material& water = tw.world().assets().addMaterial("TestWater");
+    glass.color = {1, 1, 1, 0.3f};
+    water.color = {0, 0, 1, 0.5f};
+    const std::pair<engine::Material*, float> placed[] = {{&glass, 5}, {&water, 30}, {&glass, 10}};
+    for (const auto& [material, z] : placed) {
+        auto& r = tw.add<MeshRenderer>(tw.make("Pane"));
+        r.material = material;
+        r.object().setPosition({0, 0, z});
+    }
+    tw.start();
+    const auto f = frontend::buildSceneFrame(tw.world().scene(), 1.0f);
+    EXPECT_TRUE(f.batches.empty());
+    ASSERT_EQ(f.transparent.size(), 3u);
+    const engine::MaterialHandle order[] = {glass.handle(), water.handle(), glass.handle()};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(f.transparent[i].material, order[i]) << i;
+        ASSERT_EQ(f.instancesOf(f.transparent[i]).size(), 1u);
+        EXPECT_EQ(f.instancesOf(f.transparent[i])[0].model[3].z, placed[i].second) << i;
+    }
+}
+
+// The light and the settings reach the frame: a level's own sun as given,
+// otherwise daylight tinted by the level's sky.
+TEST(SceneFrame, CarriesTheSettingsAndTheSun) {
+    testing_support::TestWorld tw;
+    engine::Material& sky = tw.world().assets().addMaterial("TestDusk");
+    sky.color = {0.6f, 0.3f, 0.2f, 1};
+    tw.scene().skybox = &sky;
+    tw.start();
+    const auto day = frontend::buildSceneFrame(tw.world().scene(), 1.0f);
+    EXPECT_EQ(day.sun.skyLight, frontend::daylight({0.6f, 0.3f, 0.2f}).skyLight);
+    EXPECT_NE(day.sun.skyLight, frontend::daylight({0.35f, 0.55f, 0.85f}).skyLight);
+    EXPECT_EQ(day.settings.quality, frontend::Quality::Low);
+    EXPECT_EQ(day.settings.renderScale, 1.0f);
+
+    frontend::RenderSettings high;
+    high.quality = frontend::Quality::High;
+    high.shadowMapSize = 2048;
+    high.renderScale = 0.75f;
+    const frontend::Sun low{
+        glm::normalize(glm::vec3(1, -0.2f, 0)), {0.9f, 0.5f, 0.3f}, {0.3f, 0.2f, 0.2f}, {0.1f, 0.05f, 0.05f}};
+    const auto dusk = frontend::buildSceneFrame(tw.world().scene(), 1.0f, game::routeOf(tw.world().scene()), high, low);
+    EXPECT_EQ(dusk.settings.quality, frontend::Quality::High);
+    EXPECT_EQ(dusk.settings.shadowMapSize, 2048);
+    EXPECT_EQ(dusk.settings.renderScale, 0.75f);
+    EXPECT_EQ(dusk.sun.direction, low.direction);
+    EXPECT_EQ(dusk.sun.color, low.color);
+    EXPECT_EQ(dusk.sun.skyLight, low.skyLight);
+    EXPECT_EQ(dusk.sun.groundLight, low.groundLight);
 }
 
 TEST(SceneFrame, CapsuleEndsSitAtItsTopAndBottom) {
@@ -98,16 +232,18 @@ TEST(SceneFrame, CapsuleEndsSitAtItsTopAndBottom) {
     m.size = {0.6f, 1.8f, 0.6f};
     m.center = {0, 0.9f, 0};
     tw.start();
-    std::array<std::vector<frontend::MeshInstance>, frontend::kMeshKinds> pieces;
-    frontend::appendPieces(m, glm::vec4(1), pieces);
-    const auto& caps = pieces[static_cast<std::size_t>(Shape::Sphere)];
-    ASSERT_EQ(caps.size(), 2u);
+    const engine::BuiltinMeshes& builtin = tw.world().assets().builtinMeshes();
+    std::vector<frontend::Piece> pieces;
+    frontend::appendPieces(m, builtin, pieces);
+    ASSERT_EQ(pieces.size(), 3u);
+    const frontend::Piece& body = pieces[0];
+    const frontend::Piece* caps[] = {&pieces[1], &pieces[2]};
+    EXPECT_EQ(body.mesh, builtin.cylinder);
+    for (const frontend::Piece* cap : caps) EXPECT_EQ(cap->mesh, builtin.sphere);
     // Each cap's lowest / highest point is the capsule's bottom / top.
-    EXPECT_NEAR(caps[0].model[3].y - 0.5f * caps[0].model[1].y, 0.0f, 1e-5);
-    EXPECT_NEAR(caps[1].model[3].y + 0.5f * caps[1].model[1].y, 1.8f, 1e-5);
-    const auto& body = pieces[static_cast<std::size_t>(Shape::Cylinder)];
-    ASSERT_EQ(body.size(), 1u);
-    EXPECT_NEAR(body[0].model[1].y, 1.2f, 1e-5);
+    EXPECT_NEAR(caps[0]->model[3].y - 0.5f * caps[0]->model[1].y, 0.0f, 1e-5);
+    EXPECT_NEAR(caps[1]->model[3].y + 0.5f * caps[1]->model[1].y, 1.8f, 1e-5);
+    EXPECT_NEAR(body.model[1].y, 1.2f, 1e-5);
 }
 
 TEST(SceneFrame, MovingBodiesGetOneBlobUnderTheirWholeShape) {
@@ -174,30 +310,89 @@ TEST(FixtureScene, LoadsAndShowsTheDrivingCamerasView) {
     EXPECT_EQ(f.blobs.size(), 5u);  // the bus and four passengers
     EXPECT_EQ(f.sprites.size(), 1u);
     EXPECT_GT(f.culled, 0);  // the houses behind the camera
-    EXPECT_GT(count(f, Shape::Box), 20);
+    EXPECT_GT(count(f, world.assets().builtinMeshes().box), 20);
 }
 
 // Round meshes small on screen take the coarse mesh, near ones keep the fine
-// one; boxes never change, and nothing is lost or doubled on the way.
-TEST(CoarseMeshes, RoundMeshesSmallOnScreenAreDrawnCoarse) {
-    using frontend::MeshInstance;
-    std::array<std::vector<MeshInstance>, frontend::kMeshKinds> meshes;
-    const auto at = [](float z, float size) {
-        return MeshInstance{glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, z}), glm::vec3(size)),
-                            glm::vec4(1)};
+// one; boxes have no coarse mesh and never change.
+TEST(LevelOfDetail, RoundMeshesSmallOnScreenAreDrawnCoarse) {
+    engine::Assets assets;
+    const engine::BuiltinMeshes& builtin = assets.builtinMeshes();
+    const engine::MeshHandle coarseSphere = assets.mesh(builtin.sphere)->coarse;
+    const engine::MeshHandle coarseCylinder = assets.mesh(builtin.cylinder)->coarse;
+    ASSERT_TRUE(coarseSphere);
+    ASSERT_TRUE(coarseCylinder);
+    EXPECT_LT(assets.mesh(coarseSphere)->data.indices.size(),
+              assets.mesh(builtin.sphere)->data.indices.size());
+    struct Case {
+        const char* what;
+        engine::MeshHandle mesh;
+        float z, size;
+        engine::MeshHandle drawn;
     };
-    const auto sphere = static_cast<std::size_t>(Shape::Sphere),
-               cylinder = static_cast<std::size_t>(Shape::Cylinder);
-    meshes[sphere] = {at(5, 1), at(200, 1), at(200, 50)};  // near; far and small; far but a hill
-    meshes[cylinder] = {at(100, 0.5f)};
-    meshes[static_cast<std::size_t>(Shape::Box)] = {at(500, 0.1f)};
-    frontend::useCoarseMeshes(meshes, glm::vec3(0));
-    ASSERT_EQ(meshes[sphere].size(), 2u);
-    EXPECT_EQ(meshes[sphere][0].model[3].z, 5.0f);
-    EXPECT_EQ(meshes[sphere][1].model[3].z, 200.0f);
-    ASSERT_EQ(meshes[frontend::kCoarseSphere].size(), 1u);
-    EXPECT_FLOAT_EQ(glm::length(glm::vec3(meshes[frontend::kCoarseSphere][0].model[0])), 1.0f);
-    EXPECT_TRUE(meshes[cylinder].empty());
-    EXPECT_EQ(meshes[frontend::kCoarseCylinder].size(), 1u);
-    EXPECT_EQ(meshes[static_cast<std::size_t>(Shape::Box)].size(), 1u);
+    const Case cases[] = {
+        {"near sphere", builtin.sphere, 5, 1, builtin.sphere},
+        {"far small sphere", builtin.sphere, 200, 1, coarseSphere},
+        {"far sphere as big as a hill", builtin.sphere, 200, 50, builtin.sphere},
+        {"just too big to go coarse", builtin.sphere, 100, 8.0f, builtin.sphere},
+        {"just small enough", builtin.sphere, 100, 7.9f, coarseSphere},
+        {"far small cylinder", builtin.cylinder, 100, 0.5f, coarseCylinder},
+        {"far tiny box", builtin.box, 500, 0.1f, builtin.box},
+        {"an unknown mesh", engine::MeshHandle{999}, 500, 0.1f, engine::MeshHandle{999}},
+    };
+    for (const Case& c : cases) {
+        const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, c.z}), glm::vec3(c.size));
+        EXPECT_EQ(frontend::levelOfDetail(assets, c.mesh, model, glm::vec3(0)), c.drawn) << c.what;
+    }
+    // A coarse mesh with a coarser one of its own goes down as far as it is small.
+    const engine::MeshHandle coarsest = assets.addMesh("Sphere, coarsest", engine::makeSphere(3, 6));
+    assets.setCoarse(coarseSphere, coarsest, 0.01f);
+    const glm::mat4 tiny = glm::translate(glm::mat4(1.0f), {0, 0, 1000});
+    EXPECT_EQ(frontend::levelOfDetail(assets, builtin.sphere, tiny, glm::vec3(0)), coarsest);
+    const glm::mat4 far = glm::translate(glm::mat4(1.0f), {0, 0, 40});
+    EXPECT_EQ(frontend::levelOfDetail(assets, builtin.sphere, far, glm::vec3(0)), coarseSphere);
+}
+
+// A frame's coarse pieces are batched with their coarse mesh, in the same material.
+TEST(SceneFrame, FarRoundShapesAreBatchedWithTheirCoarseMesh) {
+    testing_support::TestWorld tw;
+    tw.add<Camera>(tw.make("Camera"));
+    engine::Material& leaf = tw.world().assets().addMaterial("TestLeaf");
+    for (float z : {5.0f, 300.0f}) {
+        auto& r = tw.add<MeshRenderer>(tw.make("Tree"));
+        r.shape = Shape::Sphere;
+        r.material = &leaf;
+        r.object().setPosition({0, 0, z});
+    }
+    tw.start();
+    const engine::Assets& assets = tw.world().assets();
+    const auto f = frontend::buildSceneFrame(tw.world().scene(), 1.0f);
+    ASSERT_EQ(f.batches.size(), 2u);
+    EXPECT_EQ(f.batches[0].mesh, assets.builtinMeshes().sphere);
+    EXPECT_EQ(f.batches[1].mesh, assets.mesh(assets.builtinMeshes().sphere)->coarse);
+    for (const frontend::Batch& b : f.batches) {
+        EXPECT_EQ(b.material, leaf.handle());
+        EXPECT_EQ(b.count, 1u);
+    }
+    EXPECT_EQ(f.instancesOf(f.batches[1])[0].model[3].z, 300.0f);
+}
+
+// The scene is drawn at the render scale of the window, which never goes
+// outside half to all of it, nor under a pixel.
+TEST(RenderSettings, TheScenesPixelsFollowTheRenderScale) {
+    struct Case {
+        float scale;
+        int width, height;
+        glm::ivec2 pixels;
+    };
+    const Case cases[] = {
+        {1.0f, 1280, 720, {1280, 720}}, {0.5f, 1280, 720, {640, 360}},  {0.75f, 1281, 721, {961, 541}},
+        {0.25f, 1280, 720, {640, 360}}, {1.5f, 1280, 720, {1280, 720}}, {std::nanf(""), 800, 600, {800, 600}},
+        {0.5f, 1, 1, {1, 1}},           {0.5f, 0, 0, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        frontend::RenderSettings s;
+        s.renderScale = c.scale;
+        EXPECT_EQ(frontend::scenePixels(s, c.width, c.height), c.pixels) << c.scale << " of " << c.width;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Primitives.h"
 #include "engine/services/DevLog.h"
 #include "engine/services/JsonInput.h"
 
@@ -9,9 +10,42 @@ namespace engine {
 
 using json = nlohmann::json;
 
+namespace {
+
+// Round shapes smaller on screen than this (largest half-extent over distance)
+// lose nothing visible with half their facets.
+constexpr float kCoarseBelow = 0.04f;
+
+template <class Handle, class Item>
+Item* at(const std::vector<std::unique_ptr<Item>>& items, Handle h) {
+    return h && h.id <= items.size() ? items[h.id - 1].get() : nullptr;
+}
+
+template <class Handle>
+Handle named(const std::map<std::string, Handle, std::less<>>& names, std::string_view name) {
+    const auto it = names.find(name);
+    return it == names.end() ? Handle{} : it->second;
+}
+
+}  // namespace
+
+Assets::Assets() {
+    builtin_.box = addMesh("Box", makeBox());
+    builtin_.cylinder = addMesh("Cylinder", makeCylinder());
+    builtin_.sphere = addMesh("Sphere", makeSphere());
+    builtin_.plane = addMesh("Plane", makePlane());
+    meshes_[builtin_.plane.id - 1]->twoSided = true;
+    setCoarse(builtin_.cylinder, addMesh("Cylinder, coarse", makeCylinder(12)), kCoarseBelow);
+    setCoarse(builtin_.sphere, addMesh("Sphere, coarse", makeSphere(6, 12)), kCoarseBelow);
+}
+
 Material* Assets::material(std::string_view name) const {
     auto it = materials_.find(name);
     return it == materials_.end() ? nullptr : it->second.get();
+}
+
+Material* Assets::material(MaterialHandle handle) const {
+    return handle && handle.id <= materialsByHandle_.size() ? materialsByHandle_[handle.id - 1] : nullptr;
 }
 
 AudioClip* Assets::clip(std::string_view name) const {
@@ -21,7 +55,11 @@ AudioClip* Assets::clip(std::string_view name) const {
 
 Material& Assets::addMaterial(std::string name) {
     auto& slot = materials_[name];
-    if (!slot) slot = std::make_unique<Material>();
+    if (!slot) {
+        slot = std::make_unique<Material>();
+        materialsByHandle_.push_back(slot.get());
+        slot->handle_.id = static_cast<std::uint32_t>(materialsByHandle_.size());
+    }
     slot->name = std::move(name);
     return *slot;
 }
@@ -31,6 +69,68 @@ AudioClip& Assets::addClip(std::string name) {
     if (!slot) slot = std::make_unique<AudioClip>();
     slot->name = std::move(name);
     return *slot;
+}
+
+Bounds boundsOf(const MeshData& data) {
+    if (data.vertices.empty()) return {};
+    Bounds b{data.vertices.front().position, data.vertices.front().position};
+    for (const Vertex& v : data.vertices) {
+        b.min = glm::min(b.min, v.position);
+        b.max = glm::max(b.max, v.position);
+    }
+    return b;
+}
+
+MeshHandle Assets::addMesh(std::string name, MeshData data) {
+    if (data.indices.empty() || data.indices.size() % 3 != 0) return {};
+    for (const std::uint16_t i : data.indices)
+        if (i >= data.vertices.size()) return {};
+    auto mesh = std::make_unique<Mesh>();
+    mesh->name = name;
+    mesh->bounds = boundsOf(data);
+    mesh->data = std::move(data);
+    meshes_.push_back(std::move(mesh));
+    const MeshHandle handle{static_cast<std::uint32_t>(meshes_.size())};
+    meshNames_[std::move(name)] = handle;
+    return handle;
+}
+
+const Mesh* Assets::mesh(MeshHandle handle) const {
+    return at(meshes_, handle);
+}
+
+MeshHandle Assets::findMesh(std::string_view name) const {
+    return named(meshNames_, name);
+}
+
+void Assets::setCoarse(MeshHandle fine, MeshHandle coarse, float below) {
+    if (Mesh* m = at(meshes_, fine); m && fine != coarse) {
+        m->coarse = coarse;
+        m->coarseBelow = below;
+    }
+}
+
+TextureHandle Assets::addTexture(std::string name, int width, int height, std::vector<std::uint8_t> rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return {};
+    auto texture = std::make_unique<Texture>();
+    texture->name = name;
+    texture->width = width;
+    texture->height = height;
+    texture->rgba = std::move(rgba);
+    textures_.push_back(std::move(texture));
+    const TextureHandle handle{static_cast<std::uint32_t>(textures_.size())};
+    textureNames_[std::move(name)] = handle;
+    return handle;
+}
+
+const Texture* Assets::texture(TextureHandle handle) const {
+    return at(textures_, handle);
+}
+
+TextureHandle Assets::findTexture(std::string_view name) const {
+    return named(textureNames_, name);
 }
 
 namespace {
@@ -60,7 +160,8 @@ bool readColor(const json& j, Color& c) {
 
 }  // namespace
 
-// materials.json: {"Name": {"color": [r, g, b(, a)], "sky": true, "horizon": [r, g, b]}}
+// materials.json: {"Name": {"color": [r, g, b(, a)], "emissive": [r, g, b], "sky": true,
+//                           "horizon": [r, g, b]}}
 // sounds/clips.json: {"Name": {"file": "sounds/x.wav", "seconds": 1.2}}
 bool Assets::loadFolder(const std::string& assetDir, DevLog& log) {
     folder_ = assetDir;
@@ -83,9 +184,10 @@ bool Assets::loadFolder(const std::string& assetDir, DevLog& log) {
             const json& v = *it;
             if (!v.is_object() || !v.contains("color") || !readColor(v["color"], m.color) ||
                 (v.contains("horizon") && !readColor(v["horizon"], m.horizon)) ||
+                (v.contains("emissive") && !readColor(v["emissive"], m.emissive)) ||
                 (v.contains("sky") && !v["sky"].is_boolean())) {
                 log.error(matPath + ": material '" + it.key() +
-                          "' needs \"color\": [r, g, b] (and optional sky, horizon)");
+                          "' needs \"color\": [r, g, b] (and optional emissive, sky, horizon)");
                 return false;
             }
             m.sky = v.value("sky", false);
@@ -111,7 +213,11 @@ bool Assets::loadFolder(const std::string& assetDir, DevLog& log) {
             newClips.push_back(std::move(c));
         }
     }
-    for (Material& m : newMats) addMaterial(m.name) = std::move(m);
+    for (Material& m : newMats) {
+        Material& slot = addMaterial(m.name);
+        m.handle_ = slot.handle_;
+        slot = std::move(m);
+    }
     for (AudioClip& c : newClips) addClip(c.name) = std::move(c);
     return true;
 }

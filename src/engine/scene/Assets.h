@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene/AssetHandle.h"
+#include "engine/scene/Mesh.h"
 
 namespace engine {
 
@@ -20,10 +24,26 @@ struct Color {
 // scene shows in the next.
 struct Material {
     std::string name;
-    Color color;
+    Color color;            // the base colour, which behaviours change at run time
+    TextureHandle texture;  // times the base colour, where set
+    // Light of its own (lamps, signs), added after the sun and sky; alpha unused.
+    Color emissive{0.0f, 0.0f, 0.0f, 1.0f};
     // Sky materials: the gradient drawn behind everything.
     bool sky = false;
     Color horizon{0.8f, 0.85f, 0.9f, 1.0f};
+
+    MaterialHandle handle() const { return handle_; }
+
+  private:
+    friend class Assets;
+    MaterialHandle handle_;
+};
+
+// Pixels as loaded, top row first, four bytes a pixel (RGBA).
+struct Texture {
+    std::string name;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
 };
 
 struct AudioClip {
@@ -32,12 +52,35 @@ struct AudioClip {
     double seconds = 1.0;
 };
 
+// The primitive shapes, in the store from the start.
+struct BuiltinMeshes {
+    MeshHandle box, cylinder, sphere, plane;
+};
+
 class Assets {
   public:
+    Assets();
+
     Material* material(std::string_view name) const;
+    Material* material(MaterialHandle handle) const;
     AudioClip* clip(std::string_view name) const;
     Material& addMaterial(std::string name);
     AudioClip& addClip(std::string name);
+
+    // Empty when the data cannot be drawn: no triangles, a count that is not
+    // a multiple of three or an index past the vertices. A name used before
+    // now finds the new mesh; handles to the old one stay valid.
+    MeshHandle addMesh(std::string name, MeshData data);
+    const Mesh* mesh(MeshHandle handle) const;
+    MeshHandle findMesh(std::string_view name) const;
+    // Small on screen, `fine` is drawn as `coarse`.
+    void setCoarse(MeshHandle fine, MeshHandle coarse, float below);
+    const BuiltinMeshes& builtinMeshes() const { return builtin_; }
+
+    // Empty when the pixels are not width x height x 4 bytes.
+    TextureHandle addTexture(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
+    const Texture* texture(TextureHandle handle) const;
+    TextureHandle findTexture(std::string_view name) const;
 
     // assets/materials.json and assets/sounds/clips.json; false (with the file
     // and place logged) on a broken file, keeping what was there.
@@ -52,7 +95,13 @@ class Assets {
   private:
     std::string folder_;
     std::map<std::string, std::unique_ptr<Material>, std::less<>> materials_;
+    std::vector<Material*> materialsByHandle_;
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;
+    std::vector<std::unique_ptr<Mesh>> meshes_;
+    std::map<std::string, MeshHandle, std::less<>> meshNames_;
+    std::vector<std::unique_ptr<Texture>> textures_;
+    std::map<std::string, TextureHandle, std::less<>> textureNames_;
+    BuiltinMeshes builtin_;
 };
 
 }  // namespace engine

@@ -8,8 +8,6 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "frontend/Meshes.h"
-
 namespace frontend::gl {
 namespace {
 
@@ -25,11 +23,10 @@ struct BlobInstance {
 }  // namespace
 
 Renderer::~Renderer() {
-    for (Mesh& m : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        const GLuint buffers[] = {m.vertices, m.indices, m.instances};
-        glDeleteBuffers(3, buffers);
-    }
+    forgetMeshes();
+    glDeleteFramebuffers(1, &target_);
+    const GLuint targetBuffers[] = {targetColor_, targetDepth_};
+    glDeleteRenderbuffers(2, targetBuffers);
     const GLuint buffers[] = {blobCorners_, blobInstances_};
     glDeleteBuffers(2, buffers);
     const GLuint vaos[] = {skyVao_, blobVao_};
@@ -65,50 +62,13 @@ bool Renderer::init(Api api, std::string& error) {
     meshGround_ = glGetUniformLocation(meshProgram_, "u_groundColor");
     meshFog_ = glGetUniformLocation(meshProgram_, "u_fogColor");
     meshFogFalloff_ = glGetUniformLocation(meshProgram_, "u_fogFalloff");
+    meshEmissive_ = glGetUniformLocation(meshProgram_, "u_emissive");
     skyRight_ = glGetUniformLocation(skyProgram_, "u_rayRight");
     skyUp_ = glGetUniformLocation(skyProgram_, "u_rayUp");
     skyForward_ = glGetUniformLocation(skyProgram_, "u_rayForward");
     skyColor_ = glGetUniformLocation(skyProgram_, "u_skyColor");
     skyHorizon_ = glGetUniformLocation(skyProgram_, "u_horizonColor");
     blobViewProjection_ = glGetUniformLocation(blobProgram_, "u_viewProjection");
-
-    const MeshData data[kMeshKinds] = {makeBox(),   makeCylinder(),   makeSphere(),
-                                       makePlane(), makeCylinder(12), makeSphere(6, 12)};
-    for (int i = 0; i < kMeshKinds; ++i) {
-        Mesh& m = meshes_[static_cast<std::size_t>(i)];
-        const MeshData& d = data[i];
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vertices);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)),
-                     d.vertices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
-        glGenBuffers(1, &m.indices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint16_t)), d.indices.data(),
-                     GL_STATIC_DRAW);
-        m.indexCount = static_cast<GLsizei>(d.indices.size());
-        glGenBuffers(1, &m.instances);
-        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-        for (GLuint col = 0; col < 4; ++col) {
-            glEnableVertexAttribArray(2 + col);
-            glVertexAttribPointer(
-                2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                reinterpret_cast<void*>(offsetof(MeshInstance, model) + col * sizeof(glm::vec4)));
-            glVertexAttribDivisor(2 + col, 1);
-        }
-        glEnableVertexAttribArray(6);
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                              reinterpret_cast<void*>(offsetof(MeshInstance, color)));
-        glVertexAttribDivisor(6, 1);
-    }
 
     glGenVertexArrays(1, &skyVao_);
 
@@ -131,6 +91,90 @@ bool Renderer::init(Api api, std::string& error) {
     glVertexAttribDivisor(3, 1);
     glBindVertexArray(0);
     return true;
+}
+
+void Renderer::forgetMeshes() {
+    for (Mesh& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        const GLuint buffers[] = {m.vertices, m.indices, m.instances};
+        glDeleteBuffers(3, buffers);
+    }
+    meshes_.clear();
+}
+
+const Renderer::Mesh* Renderer::mesh(const engine::Assets& assets, engine::MeshHandle handle) {
+    // Handles count within one store: another store's would find the wrong meshes.
+    if (meshSource_ != &assets) {
+        forgetMeshes();
+        meshSource_ = &assets;
+    }
+    if (!handle) return nullptr;
+    if (handle.id <= meshes_.size() && meshes_[handle.id - 1].vao) return &meshes_[handle.id - 1];
+    const engine::Mesh* source = assets.mesh(handle);
+    if (!source) return nullptr;
+    if (meshes_.size() < handle.id) meshes_.resize(handle.id);
+    Mesh& m = meshes_[handle.id - 1];
+    const engine::MeshData& d = source->data;
+    m.twoSided = source->twoSided;
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(engine::Vertex)),
+                 d.vertices.data(), GL_STATIC_DRAW);
+    using engine::Vertex;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glGenBuffers(1, &m.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint16_t)),
+                 d.indices.data(), GL_STATIC_DRAW);
+    m.indexCount = static_cast<GLsizei>(d.indices.size());
+    glGenBuffers(1, &m.instances);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    for (GLuint col = 0; col < 4; ++col) {
+        glEnableVertexAttribArray(2 + col);
+        glVertexAttribPointer(
+            2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+            reinterpret_cast<void*>(offsetof(MeshInstance, model) + col * sizeof(glm::vec4)));
+        glVertexAttribDivisor(2 + col, 1);
+    }
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          reinterpret_cast<void*>(offsetof(MeshInstance, color)));
+    glVertexAttribDivisor(6, 1);
+    glBindVertexArray(0);
+    return &m;
+}
+
+void Renderer::drawBatches(const SceneFrame& f, const std::vector<Batch>& batches) {
+    if (!f.assets) return;
+    // Draw calls cost a software renderer much of its frame: neighbouring
+    // batches of one mesh that look alike are drawn as one, which draws exactly
+    // what the batches one by one would, their instances being next to each other.
+    for (std::size_t i = 0; i < batches.size();) {
+        const Batch& first = batches[i];
+        const Look look = lookOf(f.assets->material(first.material));
+        std::size_t count = first.count;
+        for (++i;
+             i < batches.size() && batches[i].mesh == first.mesh && batches[i].first == first.first + count &&
+             lookOf(f.assets->material(batches[i].material)) == look;
+             ++i)
+            count += batches[i].count;
+        const Mesh* m = mesh(*f.assets, first.mesh);
+        if (!m) continue;
+        glUniform3fv(meshEmissive_, 1, glm::value_ptr(look.emissive));
+        if (m->twoSided) glDisable(GL_CULL_FACE);
+        drawInstances(*m, {f.instances.data() + first.first, count});
+        if (m->twoSided) glEnable(GL_CULL_FACE);
+    }
 }
 
 bool Renderer::initMarkers(Api api, std::string& error) {
@@ -175,7 +219,7 @@ void Renderer::drawMarkers(const SceneFrame& f, const glm::mat4& viewProjection)
     glUseProgram(markerProgram_);
     glUniformMatrix4fv(markerViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(markerEye_, 1, glm::value_ptr(f.eye));
-    glUniform1f(markerFogDensity_, 1.6f / std::max(f.farPlane, 1.0f));
+    glUniform1f(markerFogDensity_, f.fogDensity);
     glBindVertexArray(markerVao_);
     glBindBuffer(GL_ARRAY_BUFFER, markerInstances_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.markers.size() * sizeof(StationMarker)),
@@ -185,7 +229,7 @@ void Renderer::drawMarkers(const SceneFrame& f, const glm::mat4& viewProjection)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void Renderer::drawInstances(const Mesh& mesh, const std::vector<MeshInstance>& items) {
+void Renderer::drawInstances(const Mesh& mesh, std::span<const MeshInstance> items) {
     if (items.empty()) return;
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
@@ -214,8 +258,42 @@ void Renderer::drawSky(const SceneFrame& f) {
     ++drawCalls_;
 }
 
+void Renderer::useTarget(const glm::ivec2& size) {
+    if (size != targetSize_) {
+        if (!target_) {
+            glGenFramebuffers(1, &target_);
+            glGenRenderbuffers(1, &targetColor_);
+            glGenRenderbuffers(1, &targetDepth_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, targetColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
+        targetSize_ = size;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+}
+
 void Renderer::draw(const SceneFrame& f, int pixelWidth, int pixelHeight) {
     drawCalls_ = 0;
+    const glm::ivec2 scene = scenePixels(f.settings, pixelWidth, pixelHeight);
+    if (scene == glm::ivec2(pixelWidth, pixelHeight)) {
+        drawScene(f, pixelWidth, pixelHeight);
+        return;
+    }
+    useTarget(scene);
+    drawScene(f, scene.x, scene.y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, pixelWidth, pixelHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, pixelWidth, pixelHeight);
+}
+
+void Renderer::drawScene(const SceneFrame& f, int pixelWidth, int pixelHeight) {
     glViewport(0, 0, pixelWidth, pixelHeight);
     glClearColor(f.horizonColor.r, f.horizonColor.g, f.horizonColor.b, 1.0f);
     glDepthMask(GL_TRUE);
@@ -238,21 +316,14 @@ void Renderer::draw(const SceneFrame& f, int pixelWidth, int pixelHeight) {
     glUseProgram(meshProgram_);
     glUniformMatrix4fv(meshViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(meshEye_, 1, glm::value_ptr(f.eye));
-    const glm::vec3 sun = glm::normalize(glm::vec3(-0.35f, -0.85f, 0.4f));
-    glUniform3fv(meshSun_, 1, glm::value_ptr(sun));
-    glUniform3f(meshSunColor_, 0.75f, 0.72f, 0.65f);
-    const glm::vec3 sky = glm::vec3(f.skyColor) * 0.45f + glm::vec3(0.2f);
-    glUniform3fv(meshSky_, 1, glm::value_ptr(sky));
-    glUniform3f(meshGround_, 0.22f, 0.2f, 0.18f);
+    glUniform3fv(meshSun_, 1, glm::value_ptr(f.sun.direction));
+    glUniform3fv(meshSunColor_, 1, glm::value_ptr(f.sun.color));
+    glUniform3fv(meshSky_, 1, glm::value_ptr(f.sun.skyLight));
+    glUniform3fv(meshGround_, 1, glm::value_ptr(f.sun.groundLight));
     glUniform3fv(meshFog_, 1, glm::value_ptr(glm::vec3(f.horizonColor)));
-    // Fog 1 - exp(-(distance * density)^2), in the base-2 form the shader takes.
-    const float density = 1.6f / std::max(f.farPlane, 1.0f);
-    glUniform1f(meshFogFalloff_, density * density * std::numbers::log2e_v<float>);
-    for (int i = 0; i < kMeshKinds; ++i) {
-        if (static_cast<engine::Shape>(i) == engine::Shape::Plane) glDisable(GL_CULL_FACE);
-        drawInstances(meshes_[static_cast<std::size_t>(i)], f.meshes[static_cast<std::size_t>(i)]);
-        glEnable(GL_CULL_FACE);
-    }
+    // In the base-2 form the shader takes.
+    glUniform1f(meshFogFalloff_, f.fogDensity * f.fogDensity * std::numbers::log2e_v<float>);
+    drawBatches(f, f.batches);
 
     // The sky after the solid meshes, so that only the pixels they left are shaded.
     glDisable(GL_CULL_FACE);
@@ -281,14 +352,17 @@ void Renderer::draw(const SceneFrame& f, int pixelWidth, int pixelHeight) {
     }
 
     glUseProgram(meshProgram_);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-2.0f, -2.0f);
-    drawInstances(meshes_[static_cast<std::size_t>(engine::Shape::Plane)], f.sprites);
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    if (f.assets && !f.sprites.empty())
+        if (const Mesh* plane = mesh(*f.assets, f.assets->builtinMeshes().plane)) {
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-2.0f, -2.0f);
+            glUniform3f(meshEmissive_, 0.0f, 0.0f, 0.0f);
+            drawInstances(*plane, f.sprites);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
     glEnable(GL_CULL_FACE);
-    for (int i = 0; i < kMeshKinds; ++i)
-        drawInstances(meshes_[static_cast<std::size_t>(i)], f.transparent[static_cast<std::size_t>(i)]);
+    drawBatches(f, f.transparent);
     drawMarkers(f, viewProjection);
 
     glDepthMask(GL_TRUE);

@@ -1,11 +1,13 @@
 #pragma once
 
-// Draws a scene frame: the sky, the meshes by instanced draws, the blob
-// shadows, the sprite markers and the see-through meshes.
-#include <array>
+// Draws a scene frame: the sky, the batches by instanced draws, the blob
+// shadows, the sprite markers and the see-through batches. Meshes are
+// uploaded the first time a frame uses them and kept by handle.
+#include <span>
 #include <string>
+#include <vector>
 
-#include <epoxy/gl.h>
+#include "frontend/gl/GL.h"
 
 #include "frontend/SceneView.h"
 #include "frontend/gl/Shaders.h"
@@ -28,17 +30,28 @@ class Renderer {
     struct Mesh {
         GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
         GLsizei indexCount = 0;
+        bool twoSided = false;
     };
-    void drawInstances(const Mesh& mesh, const std::vector<MeshInstance>& items);
+    // Nullptr for a handle the store does not know.
+    const Mesh* mesh(const engine::Assets& assets, engine::MeshHandle handle);
+    void forgetMeshes();
+    void drawBatches(const SceneFrame& f, const std::vector<Batch>& batches);
+    void drawInstances(const Mesh& mesh, std::span<const MeshInstance> items);
     void drawSky(const SceneFrame& f);
     bool initMarkers(Api api, std::string& error);
     void drawMarkers(const SceneFrame& f, const glm::mat4& viewProjection);
+    void drawScene(const SceneFrame& f, int width, int height);
+    // The scene drawn smaller than the window goes through a target of that size.
+    void useTarget(const glm::ivec2& size);
 
-    std::array<Mesh, kMeshKinds> meshes_{};
+    const engine::Assets* meshSource_ = nullptr;  // the store `meshes_` was uploaded from
+    std::vector<Mesh> meshes_;                    // by handle id - 1; vao 0 while not uploaded
+    GLuint target_ = 0, targetColor_ = 0, targetDepth_ = 0;
+    glm::ivec2 targetSize_{0};
     GLuint meshProgram_ = 0, skyProgram_ = 0, blobProgram_ = 0;
     GLuint skyVao_ = 0, blobVao_ = 0, blobCorners_ = 0, blobInstances_ = 0;
     GLint meshViewProjection_ = -1, meshEye_ = -1, meshSun_ = -1, meshSunColor_ = -1, meshSky_ = -1,
-          meshGround_ = -1, meshFog_ = -1, meshFogFalloff_ = -1;
+          meshGround_ = -1, meshFog_ = -1, meshFogFalloff_ = -1, meshEmissive_ = -1;
     GLint skyRight_ = -1, skyUp_ = -1, skyForward_ = -1, skyColor_ = -1, skyHorizon_ = -1,
           blobViewProjection_ = -1;
     GLuint markerProgram_ = 0, markerVao_ = 0, markerCorners_ = 0, markerInstances_ = 0;

@@ -1,7 +1,7 @@
 #include "frontend/gl/Screenshot.h"
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
+#include "frontend/gl/GL.h"
 
 #include <cstdint>
 #include <filesystem>

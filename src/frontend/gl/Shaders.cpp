@@ -9,7 +9,8 @@ std::string versionHeader(Api api) {
     return "#version 330 core\n";
 }
 
-// Per instance: the model matrix in four columns and the material colour.
+// Per instance: the model matrix in four columns and the material colour; per
+// batch, the material's own light.
 // The software renderer spends most of a frame shading pixels, so the light
 // is worked out per vertex (exact on the flat faces that make up most of the
 // world) and a pixel only adds the fog, from its offset to the eye, which
@@ -29,6 +30,7 @@ uniform vec3 u_sunDirection;
 uniform vec3 u_sunColor;
 uniform vec3 u_skyColor;
 uniform vec3 u_groundColor;
+uniform vec3 u_emissive;
 out vec4 v_lit;
 out vec3 v_fromEye;
 void main() {
@@ -40,7 +42,7 @@ void main() {
     vec3 n = normalize(m * (a_normal / max(s2, vec3(1e-8))));
     float sun = max(dot(n, -u_sunDirection), 0.0);
     vec3 ambient = mix(u_groundColor, u_skyColor, n.y * 0.5 + 0.5);
-    v_lit = vec4(a_color.rgb * (ambient + u_sunColor * sun), a_color.a);
+    v_lit = vec4(a_color.rgb * (ambient + u_sunColor * sun) + u_emissive, a_color.a);
     v_fromEye = world.xyz - u_eye;
     gl_Position = u_viewProjection * world;
 }

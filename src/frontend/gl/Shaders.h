@@ -4,7 +4,7 @@
 // (GLSL 3.30 core on the desktop, GLSL ES 3.00 on phones).
 #include <string>
 
-#include <epoxy/gl.h>
+#include "frontend/gl/GL.h"
 
 namespace frontend::gl {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
+#include "frontend/gl/GL.h"
 
 #include "engine/scene/Assets.h"
 #include "frontend/Canvas.h"

@@ -1,14 +1,18 @@
-#include "frontend/Meshes.h"
+#include "engine/scene/Primitives.h"
 
 #include <cmath>
 #include <numbers>
 
-namespace frontend {
+namespace engine {
 namespace {
 
-void quad(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
+// The texture runs once across every face, from the first corner to the third.
+void quad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
     const auto base = static_cast<std::uint16_t>(m.vertices.size());
-    for (const glm::vec3& p : {a, b, c, d}) m.vertices.push_back({p, n});
+    m.vertices.push_back({a, n, {0, 0}});
+    m.vertices.push_back({b, n, {1, 0}});
+    m.vertices.push_back({c, n, {1, 1}});
+    m.vertices.push_back({d, n, {0, 1}});
     for (int i : {0, 1, 2, 0, 2, 3}) m.indices.push_back(static_cast<std::uint16_t>(base + i));
 }
 
@@ -18,13 +22,13 @@ MeshData makeBox() {
     MeshData m;
     for (int axis = 0; axis < 3; ++axis)
         for (float sign : {-1.0f, 1.0f}) {
-            glm::vec3 n(0.0f);
+            Vec3 n(0.0f);
             n[axis] = sign;
             // Two axes across the face, ordered so that u x v points out.
-            glm::vec3 u(0.0f), v(0.0f);
+            Vec3 u(0.0f), v(0.0f);
             u[(axis + 1) % 3] = 0.5f;
             v[(axis + 2) % 3] = 0.5f * sign;
-            const glm::vec3 c = n * 0.5f;
+            const Vec3 c = n * 0.5f;
             quad(m, c - u - v, c + u - v, c + u + v, c - u + v, n);
         }
     return m;
@@ -34,21 +38,25 @@ MeshData makeCylinder(int segments) {
     MeshData m;
     const float step = 2.0f * std::numbers::pi_v<float> / static_cast<float>(segments);
     auto at = [&](int i) { return glm::vec2(std::cos(step * i), std::sin(step * i)); };
+    auto around = [&](int i) { return static_cast<float>(i) / static_cast<float>(segments); };
     for (int i = 0; i < segments; ++i) {
         const glm::vec2 a = at(i), b = at(i + 1);
         const auto base = static_cast<std::uint16_t>(m.vertices.size());
         // Side: the circle runs from +x towards -z, which keeps outward faces counter-clockwise.
-        m.vertices.push_back({{a.x * 0.5f, -0.5f, -a.y * 0.5f}, {a.x, 0, -a.y}});
-        m.vertices.push_back({{b.x * 0.5f, -0.5f, -b.y * 0.5f}, {b.x, 0, -b.y}});
-        m.vertices.push_back({{b.x * 0.5f, 0.5f, -b.y * 0.5f}, {b.x, 0, -b.y}});
-        m.vertices.push_back({{a.x * 0.5f, 0.5f, -a.y * 0.5f}, {a.x, 0, -a.y}});
+        m.vertices.push_back({{a.x * 0.5f, -0.5f, -a.y * 0.5f}, {a.x, 0, -a.y}, {around(i), 0}});
+        m.vertices.push_back({{b.x * 0.5f, -0.5f, -b.y * 0.5f}, {b.x, 0, -b.y}, {around(i + 1), 0}});
+        m.vertices.push_back({{b.x * 0.5f, 0.5f, -b.y * 0.5f}, {b.x, 0, -b.y}, {around(i + 1), 1}});
+        m.vertices.push_back({{a.x * 0.5f, 0.5f, -a.y * 0.5f}, {a.x, 0, -a.y}, {around(i), 1}});
         for (int k : {0, 1, 2, 0, 2, 3}) m.indices.push_back(static_cast<std::uint16_t>(base + k));
     }
     for (float y : {-0.5f, 0.5f}) {
         const auto center = static_cast<std::uint16_t>(m.vertices.size());
-        const glm::vec3 n(0, y > 0 ? 1.0f : -1.0f, 0);
-        m.vertices.push_back({{0, y, 0}, n});
-        for (int i = 0; i <= segments; ++i) m.vertices.push_back({{at(i).x * 0.5f, y, -at(i).y * 0.5f}, n});
+        const Vec3 n(0, y > 0 ? 1.0f : -1.0f, 0);
+        m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
+        for (int i = 0; i <= segments; ++i) {
+            const Vec3 p{at(i).x * 0.5f, y, -at(i).y * 0.5f};
+            m.vertices.push_back({p, n, {p.x + 0.5f, p.z + 0.5f}});
+        }
         for (int i = 0; i < segments; ++i) {
             const auto a = static_cast<std::uint16_t>(center + 1 + i), b = static_cast<std::uint16_t>(a + 1);
             m.indices.push_back(center);
@@ -64,11 +72,12 @@ MeshData makeSphere(int rings, int segments) {
     const float pi = std::numbers::pi_v<float>;
     for (int r = 0; r <= rings; ++r) {
         const float theta = pi * static_cast<float>(r) / static_cast<float>(rings);  // from the top
+        const float down = static_cast<float>(r) / static_cast<float>(rings);
         for (int s = 0; s <= segments; ++s) {
             const float phi = 2.0f * pi * static_cast<float>(s) / static_cast<float>(segments);
-            const glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta),
-                              -std::sin(theta) * std::sin(phi));
-            m.vertices.push_back({n * 0.5f, n});
+            const float around = static_cast<float>(s) / static_cast<float>(segments);
+            const Vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), -std::sin(theta) * std::sin(phi));
+            m.vertices.push_back({n * 0.5f, n, {around, 1.0f - down}});
         }
     }
     const int row = segments + 1;
@@ -87,4 +96,4 @@ MeshData makePlane() {
     return m;
 }
 
-}  // namespace frontend
+}  // namespace engine
