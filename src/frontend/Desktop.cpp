@@ -277,8 +277,9 @@ TouchState DesktopGame::touchState() const {
 PadState DesktopGame::padState() const {
     PadState s;
     for (const auto& [id, pad] : pads_) {
-        auto axis = [pad](SDL_GameControllerAxis a) {
-            return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
+        // An init-capture: clang 14 cannot capture a structured binding by name.
+        auto axis = [controller = pad](SDL_GameControllerAxis a) {
+            return static_cast<float>(SDL_GameControllerGetAxis(controller, a)) / 32767.0f;
         };
         const float x = axis(SDL_CONTROLLER_AXIS_LEFTX);
         if (std::fabs(x) > std::fabs(s.leftX)) s.leftX = x;
