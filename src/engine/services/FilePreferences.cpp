@@ -70,7 +70,7 @@ FilePreferences::Read FilePreferences::read(const std::filesystem::path& path, V
     json doc;
     try {
         doc = json::parse(bytes);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         why = e.what();
         return Read::Damaged;
     }
