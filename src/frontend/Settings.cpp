@@ -102,6 +102,15 @@ Settings parseSettings(const std::string& text, std::string& problems) {
             }
             s.bindings.set(*action, std::move(keys));
         }
+        // A key given to one action leaves the action it came from without one,
+        // which the saver would write as [] and the next launch refuse.
+        for (int i = 0; i < kActionCount; ++i)
+            if (s.bindings.keys(static_cast<Action>(i)).empty()) {
+                note(problems, "\"keys\" leave \"" + std::string(actionName(static_cast<Action>(i))) +
+                                   "\" without a key; the default keys are used");
+                s.bindings = KeyBindings::defaults();
+                break;
+            }
         return true;
     });
     return s;
