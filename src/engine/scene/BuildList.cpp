@@ -1,11 +1,25 @@
 #include "engine/scene/BuildList.h"
 
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/services/DevLog.h"
 
 namespace engine {
+namespace {
+
+// Scenes are asked for by an int; a bigger number would silently name another index.
+bool fitsIndex(const nlohmann::json& v) {
+    if (v.is_number_unsigned())
+        return v.get<std::uint64_t>() <= std::uint64_t{std::numeric_limits<int>::max()};
+    if (!v.is_number_integer()) return false;
+    const auto n = v.get<std::int64_t>();
+    return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+}
+
+}  // namespace
 
 const BuildEntry* BuildList::byIndex(int index) const {
     for (const BuildEntry& e : entries_)
@@ -56,8 +70,9 @@ bool BuildList::loadFile(const std::string& path, DevLog& log) {
         const json& s = j["scenes"][i];
         const std::string where = path + ": scenes[" + std::to_string(i) + "]";
         if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") ||
-            !s["file"].is_string() || (s.contains("index") && !s["index"].is_number_integer())) {
-            log.error(where + ": needs \"name\" and \"file\" strings and an optional integer \"index\"");
+            !s["file"].is_string() || (s.contains("index") && !fitsIndex(s["index"]))) {
+            log.error(where +
+                      ": needs \"name\" and \"file\" strings and an optional 32-bit integer \"index\"");
             return false;
         }
         BuildEntry e;
