@@ -1,12 +1,14 @@
 // Prefab files: the input is a prefab beside the shipped ones (so that it may
 // instance them), placed by a scene that instances it with overrides.
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneLoader.h"
+#include "support/SceneChecks.h"
 #include "support/Scratch.h"
 #include "tools/StateDump.h"
 
@@ -39,8 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          "overrides": {"": {"tag": "Player"}}}]})",
         "fuzzed-scene.json", scene, error);
     // What loaded is read back as the state dump reads it: every field of every component.
-    if (loaded)
-        for (const engine::SceneObject* root : scene.roots()) tools::dumpObject(*root).dump();
+    if (loaded) {
+        const auto roots = scene.roots();
+        for (const engine::SceneObject* root : roots) tools::dumpObject(*root).dump();
+        for (const auto& o : scene.objects()) fuzzing::checkFinite(*o);
+        fuzzing::checkWholeNumbers(nlohmann::json::parse(fuzzing::text(data, size)), *roots.front());
+    }
     setup.world.log().clear();
     return 0;
 }

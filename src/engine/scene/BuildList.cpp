@@ -1,25 +1,12 @@
 #include "engine/scene/BuildList.h"
 
-#include <cstdint>
 #include <fstream>
-#include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/JsonNumbers.h"
 #include "engine/services/DevLog.h"
 
 namespace engine {
-namespace {
-
-// Scenes are asked for by an int; a bigger number would silently name another index.
-bool fitsIndex(const nlohmann::json& v) {
-    if (v.is_number_unsigned())
-        return v.get<std::uint64_t>() <= std::uint64_t{std::numeric_limits<int>::max()};
-    if (!v.is_number_integer()) return false;
-    const auto n = v.get<std::int64_t>();
-    return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
-}
-
-}  // namespace
 
 const BuildEntry* BuildList::byIndex(int index) const {
     for (const BuildEntry& e : entries_)
@@ -68,17 +55,19 @@ bool BuildList::loadFile(const std::string& path, DevLog& log) {
     std::vector<BuildEntry> read;
     for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
         const json& s = j["scenes"][i];
+        // A scene without one is loadable by name only.
+        int index = -1;
         const std::string where = path + ": scenes[" + std::to_string(i) + "]";
         if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") ||
-            !s["file"].is_string() || (s.contains("index") && !fitsIndex(s["index"]))) {
+            !s["file"].is_string() || (s.contains("index") && !jsonToInt(s["index"], index))) {
             log.error(where +
                       ": needs \"name\" and \"file\" strings and an optional 32-bit integer \"index\"");
             return false;
         }
         BuildEntry e;
+        e.index = index;
         e.name = s["name"].get<std::string>();
         e.file = s["file"].get<std::string>();
-        e.index = s.value("index", -1);
         if (s.contains("aliases")) {
             if (!s["aliases"].is_array()) {
                 log.error(where + ": \"aliases\" must be an array of names");
