@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/JsonNumbers.h"
 #include "engine/scene/Primitives.h"
 #include "engine/services/DevLog.h"
 #include "engine/services/JsonInput.h"
@@ -151,8 +152,7 @@ bool readColor(const json& j, Color& c) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
     float v[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
-        v[i] = j[i].get<float>();
+        if (!jsonToFloat(j[i], v[i])) return false;
     }
     c = {v[0], v[1], v[2], v[3]};
     return true;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/JsonNumbers.h"
 #include "engine/services/DevLog.h"
 #include "engine/services/JsonInput.h"
 
@@ -52,16 +53,19 @@ bool BuildList::loadFile(const std::string& path, DevLog& log) {
     std::vector<BuildEntry> read;
     for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
         const json& s = j["scenes"][i];
+        // A scene without one is loadable by name only.
+        int index = -1;
         const std::string where = path + ": scenes[" + std::to_string(i) + "]";
         if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") ||
-            !s["file"].is_string() || (s.contains("index") && !s["index"].is_number_integer())) {
-            log.error(where + ": needs \"name\" and \"file\" strings and an optional integer \"index\"");
+            !s["file"].is_string() || (s.contains("index") && !jsonToInt(s["index"], index))) {
+            log.error(where +
+                      ": needs \"name\" and \"file\" strings and an optional 32-bit integer \"index\"");
             return false;
         }
         BuildEntry e;
+        e.index = index;
         e.name = s["name"].get<std::string>();
         e.file = s["file"].get<std::string>();
-        e.index = s.value("index", -1);
         if (s.contains("aliases")) {
             if (!s["aliases"].is_array()) {
                 log.error(where + ": \"aliases\" must be an array of names");

@@ -8,6 +8,10 @@ void throwWrongType(const char* want, const json& got) {
     throw LoadError(std::string("expected ") + want + ", found " + got.dump());
 }
 
+void throwOutOfFloatRange(const json& got) {
+    throw LoadError("number out of float range: " + got.dump());
+}
+
 void throwMissingComponent(const std::string& id, const std::type_info& type) {
     const ClassInfo* c = Registry::instance().find(std::type_index(type));
     throw LoadError("object '" + id + "' has no " + (c ? c->name : readableTypeName(type)));
@@ -24,8 +28,16 @@ std::string FieldContext::describe(const SceneObject* o) {
 static Arg argFromJson(const json& j) {
     if (j.is_null()) return {};
     if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_integer()) return j.get<int>();
-    if (j.is_number()) return j.get<float>();
+    if (j.is_number_integer()) {
+        int n = 0;
+        if (!jsonToInt(j, n)) throw LoadError("a binding's argument is out of 32-bit range: " + j.dump());
+        return n;
+    }
+    if (j.is_number()) {
+        float f = 0.0f;
+        if (!jsonToFloat(j, f)) throw LoadError("a binding's argument is out of float range: " + j.dump());
+        return f;
+    }
     if (j.is_string()) return j.get<std::string>();
     throw LoadError("a binding's argument must be a number, string or bool, found " + j.dump());
 }

@@ -23,6 +23,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/Binding.h"
 #include "engine/scene/FieldContext.h"
+#include "engine/scene/JsonNumbers.h"
 #include "engine/scene/Registry.h"
 #include "engine/services/AdService.h"
 
@@ -34,6 +35,7 @@ template <class V, class Enable = void>
 struct FieldCodec;
 
 [[noreturn]] void throwWrongType(const char* want, const json& got);
+[[noreturn]] void throwOutOfFloatRange(const json& got);
 
 template <>
 struct FieldCodec<int> {
@@ -51,7 +53,7 @@ struct FieldCodec<float> {
     static constexpr const char* name = "float";
     static void load(float& v, const json& j, FieldContext&) {
         if (!j.is_number()) throwWrongType(name, j);
-        v = j.get<float>();
+        if (!jsonToFloat(j, v)) throwOutOfFloatRange(j);
     }
     static json dump(const float& v) { return v; }
 };
@@ -80,7 +82,7 @@ struct FieldCodec<Vec3> {
         if (!j.is_array() || j.size() != 3) throwWrongType(name, j);
         for (int i = 0; i < 3; ++i) {
             if (!j[i].is_number()) throwWrongType(name, j);
-            v[i] = j[i].get<float>();
+            if (!jsonToFloat(j[i], v[i])) throwOutOfFloatRange(j);
         }
     }
     static json dump(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
@@ -93,7 +95,7 @@ struct FieldCodec<Color> {
         float c[4] = {1, 1, 1, 1};
         for (std::size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) throwWrongType(name, j);
-            c[i] = j[i].get<float>();
+            if (!jsonToFloat(j[i], c[i])) throwOutOfFloatRange(j);
         }
         v = {c[0], c[1], c[2], c[3]};
     }
@@ -103,9 +105,9 @@ template <>
 struct FieldCodec<AdPosition, void> {
     static constexpr const char* name = "ad position";
     static void load(AdPosition& v, const json& j, FieldContext&) {
-        if (!j.is_number_integer() || j.get<int>() < 0 || j.get<int>() > 6)
-            throwWrongType("ad position 0 to 6", j);
-        v = static_cast<AdPosition>(j.get<int>());
+        int n = -1;
+        if (!jsonToInt(j, n) || n < 0 || n > 6) throwWrongType("ad position 0 to 6", j);
+        v = static_cast<AdPosition>(n);
     }
     static json dump(const AdPosition& v) { return static_cast<int>(v); }
 };
@@ -224,7 +226,9 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E> && !std::is_same_v<E, Ad
     static constexpr const char* name = "enumeration";
     static void load(E& v, const json& j, FieldContext&) {
         if (!j.is_number_integer()) throwWrongType("an integer", j);
-        v = static_cast<E>(j.get<int>());
+        int n = 0;
+        if (!jsonToInt(j, n)) throw LoadError("integer out of 32-bit range: " + j.dump());
+        v = static_cast<E>(n);
     }
     static json dump(const E& v) { return static_cast<int>(v); }
 };

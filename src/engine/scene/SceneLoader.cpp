@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/FieldContext.h"
+#include "engine/scene/JsonNumbers.h"
 #include "engine/scene/Registry.h"
 #include "engine/services/JsonInput.h"
 
@@ -80,9 +81,11 @@ class Loader : public FieldContext {
     }
 
     static Vec3 vec3(const json& j, const std::string& where, const char* key) {
-        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-            throw Fault{where + ": \"" + key + "\" must be three numbers, found " + j.dump()};
-        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+        Vec3 v{0.0f};
+        if (!j.is_array() || j.size() != 3 || !jsonToFloat(j[0], v.x) || !jsonToFloat(j[1], v.y) ||
+            !jsonToFloat(j[2], v.z))
+            throw Fault{where + ": \"" + key + "\" must be three numbers a float holds, found " + j.dump()};
+        return v;
     }
 
     static std::string str(const json& j, const std::string& where, const char* key) {

@@ -90,6 +90,18 @@ TEST(SceneFile, BadFilesFailWithFileAndPlace) {
         {"duplicate id", R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})",
          "the id 'x' is used twice"},
         {"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})", "unknown key \"colour\""},
+        {"float past a float's range",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 1e39}]}]})",
+         "Probe.speed: number out of float range: 1e+39"},
+        {"transform past a float's range", R"({"objects": [{"name": "A", "position": [0, -1e39, 0]}]})",
+         "object 'A': \"position\" must be three numbers a float holds"},
+        {"enumeration past 32 bits",
+         R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "shape": 4294967297}]}]})",
+         "MeshRenderer.shape: integer out of 32-bit range: 4294967297"},
+        {"binding argument past 32 bits",
+         R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"},
+             {"type": "Button", "onClick": [{"target": "a", "class": "Probe", "op": "Count", "arg": 4294967297}]}]}]})",
+         "a binding's argument is out of 32-bit range: 4294967297"},
     };
     for (const Case& c : cases) {
         TestWorld tw;
