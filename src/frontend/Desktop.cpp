@@ -17,7 +17,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/services/GameServices.h"
 #include "engine/services/OfflineAdService.h"
 #include "engine/ui/Widgets.h"
 #include "frontend/AdOverlay.h"
@@ -30,12 +29,14 @@
 #include "frontend/SceneView.h"
 #include "frontend/Settings.h"
 #include "frontend/gl/AdPainter.h"
+#include "frontend/gl/FragmentCounter.h"
 #include "frontend/gl/HudPainter.h"
 #include "frontend/gl/Painter.h"
 #include "frontend/gl/Renderer.h"
 #include "frontend/gl/Screenshot.h"
 #include "frontend/gl/UiRenderer.h"
 #include "game/App.h"
+#include "game/GameServices.h"
 #include "platform/System.h"
 #include "tools/Autopilot.h"
 #include "tools/Percentile.h"
@@ -200,7 +201,7 @@ void DesktopGame::startWorld() {
     const std::string folder = game::findAssetFolder();
     game::BootConfig boot;
     boot.assetDir = folder;
-    boot.services = engine::makeGameServices(folder, true);
+    boot.services = game::makeGameServices(folder, true);
     engine::DevLog& log = *boot.services.log;
     std::string message;
     auto sound = MixerSound::open(folder, log, message);
@@ -244,7 +245,8 @@ void DesktopGame::stepGame(double seconds) {
     const float turn = kStickDegreesPerSecond * static_cast<float>(seconds);
     for (const auto& entry : pads_) {
         auto axis = [pad = entry.second](SDL_GameControllerAxis a) {
-            return applyDeadZone(static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f, kStickDeadZone);
+            return applyDeadZone(static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f,
+                                 kStickDeadZone);
         };
         input_.lookX += axis(SDL_CONTROLLER_AXIS_RIGHTX) * turn;
         input_.lookY += axis(SDL_CONTROLLER_AXIS_RIGHTY) * turn;
@@ -569,8 +571,7 @@ int DesktopGame::benchmark() {
     }
     // A software renderer's frame costs about what its shaded pixels cost, hidden
     // ones included, so the count shows overdraw that the frame time alone hides.
-    GLuint shaded = 0;
-    if (epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) glGenQueries(1, &shaded);
+    gl::FragmentCounter shaded;
     std::uint64_t invocations = 0;
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(options_.benchFrames));
@@ -584,18 +585,14 @@ int DesktopGame::benchmark() {
         const auto t0 = std::chrono::steady_clock::now();
         // With --autoplay the frames follow the bus along its route: stations, camera cuts, traffic.
         stepGame(kStep);
-        if (shaded) glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, shaded);
+        shaded.begin();
         drawFrame();
-        if (shaded) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        const std::uint64_t fragments = shaded.end();
         glFinish();
         SDL_GL_SwapWindow(window_);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        if (shaded) {
-            GLuint64 n = 0;
-            glGetQueryObjectui64v(shaded, GL_QUERY_RESULT, &n);
-            invocations += n;
-        }
+        invocations += fragments;
     }
     const double cpuPerFrame =
         ms.empty() ? 0.0 : (platform::processCpuSeconds() * 1e3 - cpuStart) / static_cast<double>(ms.size());
@@ -606,12 +603,11 @@ int DesktopGame::benchmark() {
         ms.size(), pixelWidth_, pixelHeight_, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
         reinterpret_cast<const char*>(glGetString(GL_VERSION)), median, median > 0 ? 1000.0 / median : 0.0,
         p99, cpuPerFrame);
-    if (shaded && !ms.empty())
+    if (shaded.available() && !ms.empty())
         std::printf(", %.2f fragments shaded per pixel",
                     static_cast<double>(invocations) / static_cast<double>(ms.size()) /
                         static_cast<double>(std::max(pixelWidth_ * pixelHeight_, 1)));
     std::printf("\n");
-    if (shaded) glDeleteQueries(1, &shaded);
     return 0;
 }
 

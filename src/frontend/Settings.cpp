@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/services/JsonInput.h"
+#include "game/GameServices.h"
 #include "platform/Files.h"
 
 namespace frontend {
@@ -15,14 +16,10 @@ namespace frontend {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-std::optional<std::string> dataFolder(const char* xdgDataHome, const char* home) {
-    if (xdgDataHome && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/busgame";
-    if (home && home[0] == '/') return std::string(home) + "/.local/share/busgame";
-    return std::nullopt;
-}
-
 std::optional<std::string> dataFolderFromEnvironment() {
-    return dataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    const std::filesystem::path folder = game::dataFolder();
+    if (folder.empty()) return std::nullopt;
+    return folder.string();
 }
 
 namespace {

@@ -24,9 +24,8 @@ struct Settings {
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 
-// The folder for the player's data: $XDG_DATA_HOME/busgame when that is an
-// absolute path, else $HOME/.local/share/busgame; nothing when neither is usable.
-std::optional<std::string> dataFolder(const char* xdgDataHome, const char* home);
+// The game's data folder (game::dataFolder), where the settings live beside
+// the saves; nothing when the environment gives none.
 std::optional<std::string> dataFolderFromEnvironment();
 
 // Reads settings text. Unknown keys are ignored and each bad value keeps its

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/services/GameServices.h"
 #include "game/App.h"
+#include "game/GameServices.h"
 
 namespace tools {
 namespace {
@@ -28,7 +28,7 @@ engine::Services makeHeadlessServices(const HeadlessOptions& options) {
     // Saves and the development log live where the desktop game keeps them (ctest
     // points XDG_DATA_HOME at a folder of its own); the log also goes to stderr,
     // so that a failing scenario shows what the game said.
-    engine::Services s = engine::makeGameServices(headlessAssetDir(options), true);
+    engine::Services s = game::makeGameServices(headlessAssetDir(options), true);
     s.browser = std::make_unique<HeadlessBrowser>(*s.log);
     return s;
 }

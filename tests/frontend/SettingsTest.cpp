@@ -16,24 +16,6 @@ namespace fs = std::filesystem;
 using frontend::Action;
 using frontend::Settings;
 
-TEST(DataFolder, OnlyAnAbsoluteXdgDataHomeCountsElseHome) {
-    struct Case {
-        const char* xdg;
-        const char* home;
-        std::optional<std::string> folder;
-    };
-    const Case cases[] = {
-        {"/data", "/home/p", "/data/busgame"},
-        {"", "/home/p", "/home/p/.local/share/busgame"},
-        {"relative/dir", "/home/p", "/home/p/.local/share/busgame"},
-        {nullptr, "/home/p", "/home/p/.local/share/busgame"},
-        {nullptr, nullptr, std::nullopt},
-        {"rel", "also-relative", std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(frontend::dataFolder(c.xdg, c.home), c.folder) << (c.xdg ? c.xdg : "(unset)");
-}
-
 TEST(SettingsText, RoundTripsEverySetting) {
     Settings s;
     s.width = 1600;

@@ -12,15 +12,15 @@ bool usable(const char* value) {
 }
 }  // namespace
 
-std::filesystem::path dataFolderFrom(const char* xdgDataHome, const char* home) {
-    if (usable(xdgDataHome)) return std::filesystem::path(xdgDataHome) / "busgame";
-    if (usable(home)) return std::filesystem::path(home) / ".local" / "share" / "busgame";
+std::filesystem::path dataFolderFrom(const char* xdgDataHome, const char* home, std::string_view name) {
+    if (usable(xdgDataHome)) return std::filesystem::path(xdgDataHome) / name;
+    if (usable(home)) return std::filesystem::path(home) / ".local" / "share" / name;
     return {};
 }
 
-std::filesystem::path dataFolder() {
+std::filesystem::path dataFolder(std::string_view name) {
     const char* home = std::getenv("HOME");
     const std::string account = usable(home) ? std::string() : platform::accountHome().string();
-    return dataFolderFrom(std::getenv("XDG_DATA_HOME"), account.empty() ? home : account.c_str());
+    return dataFolderFrom(std::getenv("XDG_DATA_HOME"), account.empty() ? home : account.c_str(), name);
 }
 }  // namespace engine

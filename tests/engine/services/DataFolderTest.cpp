@@ -26,7 +26,7 @@ TEST(DataFolder, ChosenFromTheEnvironment) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " / " + (c.home ? c.home : "(unset)"));
-        EXPECT_EQ(engine::dataFolderFrom(c.xdg, c.home), std::filesystem::path(c.expected));
+        EXPECT_EQ(engine::dataFolderFrom(c.xdg, c.home, "busgame"), std::filesystem::path(c.expected));
     }
 }
 
@@ -47,17 +47,17 @@ class ScopedEnv {
 TEST(DataFolder, ReadsThisProcesssEnvironment) {
     {
         const ScopedEnv xdg("XDG_DATA_HOME", "/srv/data");
-        EXPECT_EQ(engine::dataFolder(), std::filesystem::path("/srv/data/busgame"));
+        EXPECT_EQ(engine::dataFolder("busgame"), std::filesystem::path("/srv/data/busgame"));
     }
     const ScopedEnv xdg("XDG_DATA_HOME", "relative");
     const ScopedEnv home("HOME", "/home/player");
-    EXPECT_EQ(engine::dataFolder(), std::filesystem::path("/home/player/.local/share/busgame"));
+    EXPECT_EQ(engine::dataFolder("busgame"), std::filesystem::path("/home/player/.local/share/busgame"));
 }
 
 TEST(DataFolder, FallsBackToTheAccountsHomeWhenHomeIsUnusable) {
     const ScopedEnv xdg("XDG_DATA_HOME", nullptr);
     const ScopedEnv home("HOME", "");
-    const auto folder = engine::dataFolder();
+    const auto folder = engine::dataFolder("busgame");
     ASSERT_FALSE(folder.empty());
     EXPECT_TRUE(folder.is_absolute());
     EXPECT_EQ(folder.filename(), "busgame");

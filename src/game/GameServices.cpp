@@ -1,4 +1,4 @@
-#include "engine/services/GameServices.h"
+#include "game/GameServices.h"
 
 #include <cstdio>
 
@@ -7,31 +7,35 @@
 #include "engine/services/OfflineAdService.h"
 #include "engine/services/SystemBrowser.h"
 
-namespace engine {
+namespace game {
 
-Services makeGameServices(const std::string& assetFolder, bool echoLog,
-                          const std::string& dataFolderOverride) {
-    Services s;
+std::filesystem::path dataFolder() {
+    return engine::dataFolder(kDataFolderName);
+}
+
+engine::Services makeGameServices(const std::string& assetFolder, bool echoLog,
+                                  const std::string& dataFolderOverride) {
+    engine::Services s;
     const std::filesystem::path folder =
         dataFolderOverride.empty() ? dataFolder() : std::filesystem::path(dataFolderOverride);
-    auto log = std::make_unique<DevLog>(echoLog);
+    auto log = std::make_unique<engine::DevLog>(echoLog);
     if (folder.empty()) {
         log->error(
             "no usable data folder (HOME and XDG_DATA_HOME are unset or relative): progress is not saved");
-        s.prefs = std::make_unique<MemoryPreferences>();
+        s.prefs = std::make_unique<engine::MemoryPreferences>();
     } else {
         log->openFileIn(folder);
-        auto prefs = std::make_unique<FilePreferences>(folder, *log);
+        auto prefs = std::make_unique<engine::FilePreferences>(folder, *log);
         // The player must hear of it even when the log is not echoed.
         if (prefs->folderHeldElsewhere() && !echoLog)
             std::fprintf(stderr, "busgame: another copy of the game is using %s; this copy does not save\n",
                          folder.c_str());
         s.prefs = std::move(prefs);
     }
-    s.browser = std::make_unique<SystemBrowser>(*log, assetFolder);
-    s.ads = std::make_unique<OfflineAdService>();
+    s.browser = std::make_unique<engine::SystemBrowser>(*log, assetFolder);
+    s.ads = std::make_unique<engine::OfflineAdService>();
     s.log = std::move(log);
     return s;
 }
 
-}  // namespace engine
+}  // namespace game
