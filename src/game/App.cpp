@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/BackButton.h"
 #include "game/LevelStart.h"
 #include "platform/System.h"
 
@@ -46,9 +47,8 @@ std::string openStart(engine::World& world, const StartPoint& start, const std::
     if (start.freeLevel > 0)
         return startFreeDriveLevel(world, start.freeLevel, start.vehicle, why) ? std::string() : why;
     if (!start.scene.empty())
-        return openByNameOrIndex(world, start.scene)
-                   ? std::string()
-                   : "cannot open the start scene \"" + start.scene + "\"";
+        return openByNameOrIndex(world, start.scene) ? std::string()
+                                                     : "cannot open the start scene \"" + start.scene + "\"";
     return world.loadIndexNow(0) ? std::string() : "cannot open the start scene (build index 0)";
 }
 
@@ -59,8 +59,10 @@ std::string findAssetFolder() {
     if (env && *env) return env;
     const std::filesystem::path here = platform::executableFolder();
     std::error_code ec;
-    for (const std::filesystem::path& candidate : {here / "assets", here / ".." / "share" / "busgame" / "assets"})
-        if (!here.empty() && std::filesystem::is_directory(candidate, ec)) return candidate.lexically_normal().string();
+    for (const std::filesystem::path& candidate :
+         {here / "assets", here / ".." / "share" / "busgame" / "assets"})
+        if (!here.empty() && std::filesystem::is_directory(candidate, ec))
+            return candidate.lexically_normal().string();
     // Nothing found: named anyway, so the error says where it looked first.
     return (here / "assets").string();
 }
@@ -91,6 +93,8 @@ std::unique_ptr<App> App::boot(BootConfig config, std::string& error) {
 }
 
 void App::step(const engine::InputFrame& input, double seconds) {
+    // Between frames, as a click on the button would come.
+    if (input.wasPressed(engine::Action::Back) && world_->hasScene()) pressBack(world_->scene());
     engine::applyCameraInput(world_->cameraRig(), input.wasPressed(engine::Action::Camera), input.lookX,
                              input.lookY);
     world_->input().next() = input;

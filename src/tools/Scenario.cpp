@@ -230,6 +230,15 @@ Command parseLine(const std::vector<Word>& words, int lineNumber) {
         c.key = engine::keyFromName(w.text, &ok);
         if (!ok) throw Malformed{"unknown key " + quote(w.text)};
         c.subject = w.text;
+    } else if (cmd == "action") {
+        c.kind = CommandKind::Action;
+        const Word& w = l.take("an action name");
+        c.action = engine::Action::Count;
+        for (int i = 0; i < engine::kActionCount; ++i)
+            if (engine::actionName(static_cast<engine::Action>(i)) == w.text)
+                c.action = static_cast<engine::Action>(i);
+        if (c.action == engine::Action::Count) throw Malformed{"unknown action " + quote(w.text)};
+        c.subject = w.text;
     } else if (cmd == "set") {
         parseSet(l, c);
     } else if (cmd == "expect") {

@@ -20,6 +20,7 @@ enum class CommandKind {
     Place,
     Call,
     Key,
+    Action,
     SetPref,
     SetStatic,
     SetTimeScale,
@@ -68,6 +69,7 @@ struct Command {
     bool boolValue = false;  // also: autopilot on / off
     nlohmann::json value;    // static fields
     engine::Key key = engine::Key::Count;
+    engine::Action action = engine::Action::Count;
     double position[3] = {0.0, 0.0, 0.0};  // Place: the world position
 };
 

@@ -139,6 +139,7 @@ bool ScenarioRunner::counts(const Command& c) const {
         case CommandKind::Wait:
         case CommandKind::Frame:
         case CommandKind::Key:
+        case CommandKind::Action:
         case CommandKind::SetPref:
         case CommandKind::SetTimeScale:
         case CommandKind::SetVolume:
@@ -189,6 +190,9 @@ std::string ScenarioRunner::execute(const Command& c) {
             return call(c);
         case CommandKind::Key:
             input_.pressKey(c.key);
+            return {};
+        case CommandKind::Action:
+            input_.press(c.action);
             return {};
         case CommandKind::SetPref:
             world_.prefs().setInt(c.subject, c.intValue);
