@@ -221,6 +221,7 @@ void DesktopGame::startWorld() {
     std::string error;
     app_ = game::App::boot(std::move(boot), error);
     world_ = &app_->world();
+    world_->cameraRig().setView(settings_.cameraView);
     // Scripts read this line to know how a run they started went.
     app_->runs().onRunEnded([](const game::RunRecord& run) {
         std::printf("busgame: %.2f s: %slevel %d %s\n", run.endedAt,
@@ -673,6 +674,7 @@ int DesktopGame::run() {
     if (!settings_.fullscreen && !options_.width) {
         SDL_GetWindowSize(window_, &settings_.width, &settings_.height);
     }
+    settings_.cameraView = std::string(world_->cameraRig().currentView());
     saveSettings();
     return status;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/camera/CameraRig.h"
 #include "engine/services/JsonInput.h"
 #include "game/GameServices.h"
 #include "platform/Files.h"
@@ -79,6 +80,14 @@ Settings parseSettings(const std::string& text, std::string& problems) {
         s.masterVolume = v.get<float>();
         return true;
     });
+    readKey(j, "cameraView", problems, "one of \"follow\", \"chase\", \"driver\", \"free look\"",
+            [&](const json& v) {
+                if (!v.is_string()) return false;
+                const auto& views = engine::CameraRig::kViews;
+                if (std::find(views.begin(), views.end(), v.get<std::string>()) == views.end()) return false;
+                s.cameraView = v.get<std::string>();
+                return true;
+            });
     readKey(j, "keys", problems, "an object of action names and key lists", [&](const json& v) {
         if (!v.is_object()) return false;
         KeyBindings bindings = s.bindings;
@@ -129,6 +138,7 @@ std::string formatSettings(const Settings& s) {
                     {"fullscreen", s.fullscreen},
                     {"masterVolume", volume},
                     {"showFrameRate", s.showFrameRate},
+                    {"cameraView", s.cameraView},
                     {"keys", keys}};
     return j.dump(2) + "\n";
 }

@@ -17,7 +17,8 @@ struct Settings {
     int width = 1280;  // the windowed size
     int height = 720;
     bool fullscreen = false;
-    float masterVolume = 1.0f;  // 0 to 1, on top of the game's listener volume
+    float masterVolume = 1.0f;          // 0 to 1, on top of the game's listener volume
+    std::string cameraView = "follow";  // the driving view chosen last, one of the camera rig's
     bool showFrameRate = false;
     KeyBindings bindings = KeyBindings::defaults();
 

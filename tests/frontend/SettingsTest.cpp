@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 
+#include "engine/camera/CameraRig.h"
 #include "frontend/Overlays.h"
 #include "frontend/Settings.h"
 
@@ -23,6 +24,7 @@ TEST(SettingsText, RoundTripsEverySetting) {
     s.fullscreen = true;
     s.masterVolume = 0.3f;
     s.showFrameRate = true;
+    s.cameraView = "free look";
     s.bindings.bind(Action::Camera, "V");
     std::string problems;
     const Settings back = frontend::parseSettings(frontend::formatSettings(s), problems);
@@ -41,6 +43,8 @@ TEST(SettingsText, EachBadValueKeepsItsDefaultAndIsNamed) {
         {R"({"fullscreen": 1})", "\"fullscreen\""},
         {R"({"masterVolume": 1.5})", "\"masterVolume\""},
         {R"({"showFrameRate": null})", "\"showFrameRate\""},
+        {R"({"cameraView": "roof"})", "\"cameraView\""},
+        {R"({"cameraView": 2})", "\"cameraView\""},
         {R"({"keys": {"Fly": ["F"]}})", "Fly"},
         {R"({"keys": {"Camera": []}})", "Camera"},
         {R"({"keys": {"Camera": ["A", "B", "C"]}})", "Camera"},
@@ -287,6 +291,7 @@ TEST(SettingsText, AnySettingsThePlayerCanMakeComeBackFromTheirFile) {
         s.fullscreen = pick(2) == 1;
         s.showFrameRate = pick(2) == 1;
         s.masterVolume = static_cast<float>(pick(101)) / 100.0f;
+        s.cameraView = std::string(engine::CameraRig::kViews[static_cast<std::size_t>(pick(4))]);
 
         std::string problems;
         const Settings back = frontend::parseSettings(frontend::formatSettings(s), problems);
