@@ -201,7 +201,9 @@ void DesktopGame::startWorld() {
     const std::string folder = game::findAssetFolder();
     game::BootConfig boot;
     boot.assetDir = folder;
-    boot.services = game::makeGameServices(folder, true);
+    // The terminal shows what went wrong; every line is in dev.log, and there too with --verbose.
+    boot.services = game::makeGameServices(
+        folder, options_.verbose ? engine::DevLog::Echo::All : engine::DevLog::Echo::Problems);
     engine::DevLog& log = *boot.services.log;
     std::string message;
     auto sound = MixerSound::open(folder, log, message);

@@ -42,6 +42,8 @@ const char* usage() {
            "  --bench-frames N           how many frames the benchmark draws (600)\n"
            "  --size WxH                 window size for this run\n"
            "  --gles                     draw through OpenGL ES 3.0\n"
+           "  --verbose                  every development log line on the terminal, not only warnings and "
+           "errors\n"
            "  --headless --help          the tools that run without a window\n"
            "keys: arrows or WASD drive, Space handbrake, Esc pause or back (or closes an ad),\n"
            "      C camera view, F10 settings, F11 fullscreen, F12 screenshot\n";
@@ -108,6 +110,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.height = h;
         } else if (a == "--gles") {
             out.gles = true;
+        } else if (a == "--verbose") {
+            out.verbose = true;
         } else if (a == "--scene") {
             const std::string* v = value("a scene name or build index");
             if (!v) return false;

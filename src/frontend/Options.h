@@ -22,6 +22,7 @@ struct Options {
     bool benchRender = false;          // --bench-render
     int benchFrames = 600;             // --bench-frames N
     bool gles = false;                 // --gles: draw through OpenGL ES 3.0, as phones do
+    bool verbose = false;              // --verbose: every development log line on the terminal too
     std::optional<int> width, height;  // --size WxH, for this run only
     bool help = false;
 

@@ -13,12 +13,12 @@ std::filesystem::path dataFolder() {
     return engine::dataFolder(kDataFolderName);
 }
 
-engine::Services makeGameServices(const std::string& assetFolder, bool echoLog,
+engine::Services makeGameServices(const std::string& assetFolder, engine::DevLog::Echo echo,
                                   const std::string& dataFolderOverride) {
     engine::Services s;
     const std::filesystem::path folder =
         dataFolderOverride.empty() ? dataFolder() : std::filesystem::path(dataFolderOverride);
-    auto log = std::make_unique<engine::DevLog>(echoLog);
+    auto log = std::make_unique<engine::DevLog>(echo);
     if (folder.empty()) {
         log->error(
             "no usable data folder (HOME and XDG_DATA_HOME are unset or relative): progress is not saved");
@@ -27,7 +27,7 @@ engine::Services makeGameServices(const std::string& assetFolder, bool echoLog,
         log->openFileIn(folder);
         auto prefs = std::make_unique<engine::FilePreferences>(folder, *log);
         // The player must hear of it even when the log is not echoed.
-        if (prefs->folderHeldElsewhere() && !echoLog)
+        if (prefs->folderHeldElsewhere() && echo == engine::DevLog::Echo::None)
             std::fprintf(stderr, "busgame: another copy of the game is using %s; this copy does not save\n",
                          folder.c_str());
         s.prefs = std::move(prefs);

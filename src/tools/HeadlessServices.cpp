@@ -28,7 +28,7 @@ engine::Services makeHeadlessServices(const HeadlessOptions& options) {
     // Saves and the development log live where the desktop game keeps them (ctest
     // points XDG_DATA_HOME at a folder of its own); the log also goes to stderr,
     // so that a failing scenario shows what the game said.
-    engine::Services s = game::makeGameServices(headlessAssetDir(options), true);
+    engine::Services s = game::makeGameServices(headlessAssetDir(options), engine::DevLog::Echo::All);
     s.browser = std::make_unique<HeadlessBrowser>(*s.log);
     return s;
 }

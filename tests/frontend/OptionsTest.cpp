@@ -6,7 +6,7 @@ TEST(Options, ScriptOptionsAreRead) {
     frontend::Options o;
     std::string error;
     ASSERT_TRUE(frontend::parseOptions({"--scene-file", "a.json", "--screenshot-at", "2.5", "shot.png",
-                                        "--quit-after", "3", "--size", "800x600", "--gles"},
+                                        "--quit-after", "3", "--size", "800x600", "--gles", "--verbose"},
                                        o, error))
         << error;
     EXPECT_EQ(o.sceneFile, "a.json");
@@ -16,6 +16,7 @@ TEST(Options, ScriptOptionsAreRead) {
     EXPECT_EQ(o.width, 800);
     EXPECT_EQ(o.height, 600);
     EXPECT_TRUE(o.gles);
+    EXPECT_TRUE(o.verbose);
     EXPECT_TRUE(o.scripted());
     frontend::Options plain;
     EXPECT_TRUE(frontend::parseOptions({}, plain, error));
@@ -49,7 +50,7 @@ TEST(Options, LevelStartsAreRead) {
 TEST(Options, HelpListsEveryOption) {
     for (const char* option :
          {"--scene-file", "--scene ", "--level", "--bus", "--autoplay", "--free-level", "--fixed-step",
-          "--screenshot-at", "--quit-after", "--bench-render", "--size", "--gles"})
+          "--screenshot-at", "--quit-after", "--bench-render", "--size", "--gles", "--verbose"})
         EXPECT_NE(std::string(frontend::usage()).find(option), std::string::npos) << option;
 }
 

@@ -15,7 +15,9 @@ DevLog::~DevLog() {
 void DevLog::write(std::string_view line) {
     lines_.emplace_back(line);
     if (lines_.size() > kKeep) lines_.pop_front();
-    if (echo_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    const bool problem = line.starts_with("warning: ") || line.starts_with("error: ");
+    if (echo_ == Echo::All || (echo_ == Echo::Problems && problem))
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     if (file_) {
         std::fprintf(file_, "%.*s\n", static_cast<int>(line.size()), line.data());
         std::fflush(file_);

@@ -11,11 +11,14 @@ namespace engine {
 
 // The development log: the game's own diagnostic lines and the engine's
 // warnings and errors. Kept in memory (the most recent lines,
-// for tests and scenario checks), echoed to stderr when asked, appended to a
-// file when one is open.
+// for tests and scenario checks), echoed to stderr when asked (every line, or
+// only the warnings and errors), appended to a file when one is open.
 class DevLog {
   public:
-    explicit DevLog(bool echoToStderr = false) : echo_(echoToStderr) {}
+    enum class Echo { None, Problems, All };
+
+    explicit DevLog(bool echoToStderr = false) : echo_(echoToStderr ? Echo::All : Echo::None) {}
+    explicit DevLog(Echo echo) : echo_(echo) {}
     ~DevLog();
     DevLog(const DevLog&) = delete;
     DevLog& operator=(const DevLog&) = delete;
@@ -30,7 +33,7 @@ class DevLog {
     // "dev.log.old". A failure is written to the log, naming the file.
     bool openFileIn(const std::filesystem::path& folder);
     static constexpr std::uintmax_t kRotateBytes = 1 << 20;
-    void setEcho(bool echo) { echo_ = echo; }
+    void setEcho(Echo echo) { echo_ = echo; }
 
     const std::deque<std::string>& lines() const { return lines_; }
     bool contains(std::string_view line) const;
@@ -39,7 +42,7 @@ class DevLog {
 
   private:
     static constexpr std::size_t kKeep = 20000;
-    bool echo_;
+    Echo echo_;
     std::FILE* file_ = nullptr;
     std::deque<std::string> lines_;
 };

@@ -9,6 +9,34 @@ using testing_support::readText;
 using testing_support::TempFolder;
 using testing_support::writeText;
 
+// The terminal gets every line, only the warnings and errors, or nothing; the
+// file and the kept lines get every line whatever the terminal shows.
+TEST(DevLogEcho, TheTerminalShowsWhatItIsAskedFor) {
+    struct Case {
+        engine::DevLog::Echo echo;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {engine::DevLog::Echo::All, "cuurent index 3\nwarning: a path mover has no path\nerror: no scene\n"},
+        {engine::DevLog::Echo::Problems, "warning: a path mover has no path\nerror: no scene\n"},
+        {engine::DevLog::Echo::None, ""},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        engine::DevLog log(c.echo);
+        ASSERT_TRUE(log.openFileIn(folder.path()));
+        testing::internal::CaptureStderr();
+        log.write("cuurent index 3");
+        log.warning("a path mover has no path");
+        log.error("no scene");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed);
+        EXPECT_EQ(log.lines().size(), 3u);
+        const std::string text = readText(folder / "dev.log");
+        EXPECT_EQ(text.substr(text.find('\n') + 1),  // after the line that starts each run
+                  "cuurent index 3\nwarning: a path mover has no path\nerror: no scene\n");
+    }
+}
+
 TEST(DevLogFile, OpensInTheDataFolderAndAppendsAcrossRuns) {
     TempFolder temp;
     const auto folder = temp / "deep" / "busgame";
