@@ -109,6 +109,7 @@ class DesktopGame {
     bool frozen() const { return focusLost_ || settingsScreen_.open() || interstitialShown(); }
     // The interstitial holds the game as focus loss does, from the frame it appears.
     void holdForInterstitial();
+    void pressScriptedKeys(double elapsed);
     void dismissInterstitial();
 
     Options options_;
@@ -145,6 +146,8 @@ class DesktopGame {
     int pressedOverlay_ = 0;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     double frameRate_ = 0.0;
+    std::size_t nextScriptedKey_ = 0;
+    SDL_Keycode scriptedKeyDown_ = SDLK_UNKNOWN;
 };
 
 DesktopGame::~DesktopGame() {
@@ -215,6 +218,7 @@ void DesktopGame::startWorld() {
         log.warning(message + "; playing silently");
     }
     ads_ = dynamic_cast<engine::OfflineAdService*>(boot.services.ads.get());
+    if (ads_) ads_->setPlaceholders(options_.showAdPlaceholders);
     if (options_.sceneFile) boot.start.sceneFile = *options_.sceneFile;
     if (options_.scene) boot.start.scene = *options_.scene;
     boot.start.busLevel = options_.level.value_or(0);
@@ -550,6 +554,34 @@ void DesktopGame::dismissInterstitial() {
     if (sound_) sound_->setHeld(focusLost_);
 }
 
+// The keys go through SDL's own queue, so the game sees them exactly as a
+// player's: the ad layer, the settings screen and the bindings all get them.
+void DesktopGame::pressScriptedKeys(double elapsed) {
+    auto push = [&](Uint32 type, SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(window_);
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&e);
+    };
+    if (scriptedKeyDown_ != SDLK_UNKNOWN) {
+        push(SDL_KEYUP, scriptedKeyDown_);
+        scriptedKeyDown_ = SDLK_UNKNOWN;
+        return;
+    }
+    if (nextScriptedKey_ >= options_.keys.size() || elapsed < options_.keys[nextScriptedKey_].at) return;
+    const std::string& name = options_.keys[nextScriptedKey_++].key;
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    if (key == SDLK_UNKNOWN) {
+        std::fprintf(stderr, "busgame: --key-at: SDL knows no key named \"%s\"\n", name.c_str());
+        return;
+    }
+    push(SDL_KEYDOWN, key);
+    scriptedKeyDown_ = key;
+}
+
 bool DesktopGame::capture(const std::string& path) {
     std::string error;
     if (gl::writeScreenshot(path, pixelWidth_, pixelHeight_, error)) return true;
@@ -672,6 +704,7 @@ int DesktopGame::run() {
         }
         SDL_GL_SwapWindow(window_);
         if (options_.quitAfter && elapsed >= *options_.quitAfter) running_ = false;
+        pressScriptedKeys(elapsed);
     }
     if (!settings_.fullscreen && !options_.width) {
         SDL_GetWindowSize(window_, &settings_.width, &settings_.height);

@@ -37,6 +37,10 @@ const char* usage() {
            "                             --screenshot-at and --quit-after are game seconds\n"
            "  --screenshot-at SECONDS FILE  write a PNG of the window after SECONDS\n"
            "  --quit-after SECONDS       quit after SECONDS\n"
+           "  --key-at SECONDS KEY       press KEY (as SDL names it: Escape, C, Return) after SECONDS;\n"
+           "                             may be given more than once\n"
+           "  --show-ad-placeholders     show a placeholder where each advertisement would be (the\n"
+           "                             game has no ad network, so by default none shows)\n"
            "  --bench-render             draw frames as fast as possible and print frame times\n"
            "                             (with --autoplay, along the level's route)\n"
            "  --bench-frames N           how many frames the benchmark draws (600)\n"
@@ -87,6 +91,23 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 return false;
             }
             out.quitAfter = s;
+        } else if (a == "--key-at") {
+            const std::string* secs = value("seconds and a key");
+            if (!secs) return false;
+            double s = 0;
+            if (!parseSeconds(*secs, s)) {
+                error = "--key-at: \"" + *secs + "\" is not a number of seconds";
+                return false;
+            }
+            const std::string* key = value("a key after the seconds");
+            if (!key) return false;
+            if (key->empty()) {
+                error = "--key-at needs a key name after the seconds";
+                return false;
+            }
+            out.keys.push_back({s, *key});
+        } else if (a == "--show-ad-placeholders") {
+            out.showAdPlaceholders = true;
         } else if (a == "--bench-render") {
             out.benchRender = true;
         } else if (a == "--bench-frames") {

@@ -7,6 +7,12 @@
 
 namespace frontend {
 
+// A key the script presses: down at `at` seconds, up one frame later.
+struct ScriptedKey {
+    double at = 0.0;
+    std::string key;  // as SDL names it: "Escape", "C", "Return"
+};
+
 struct Options {
     std::string program = "busgame";       // how the game was started, for the commands it suggests
     std::optional<std::string> sceneFile;  // --scene-file PATH: open this scene instead of build index 0
@@ -19,6 +25,8 @@ struct Options {
     std::optional<double> screenshotAt;    // --screenshot-at SECONDS FILE
     std::string screenshotFile;
     std::optional<double> quitAfter;   // --quit-after SECONDS
+    std::vector<ScriptedKey> keys;     // --key-at SECONDS KEY, any number of times
+    bool showAdPlaceholders = false;   // --show-ad-placeholders: something where each ad would be
     bool benchRender = false;          // --bench-render
     int benchFrames = 600;             // --bench-frames N
     bool gles = false;                 // --gles: draw through OpenGL ES 3.0, as phones do
@@ -27,7 +35,9 @@ struct Options {
     bool help = false;
 
     // A script is driving the run: no pause when the window loses focus.
-    bool scripted() const { return screenshotAt || quitAfter || benchRender || autoplay || fixedStep; }
+    bool scripted() const {
+        return screenshotAt || quitAfter || benchRender || autoplay || fixedStep || !keys.empty();
+    }
 };
 
 // False with the reason in `error` on an unknown or malformed argument.

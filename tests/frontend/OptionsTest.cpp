@@ -47,10 +47,31 @@ TEST(Options, LevelStartsAreRead) {
     EXPECT_EQ(scene.scene, "Garage");
 }
 
+TEST(Options, ScriptedKeysKeepTheirOrderAndAdPlaceholdersAreOffUnlessAsked) {
+    frontend::Options o;
+    std::string error;
+    ASSERT_TRUE(frontend::parseOptions(
+        {"--key-at", "4", "Escape", "--key-at", "1.5", "C", "--show-ad-placeholders"}, o, error))
+        << error;
+    ASSERT_EQ(o.keys.size(), 2u);
+    EXPECT_EQ(o.keys[0].at, 4.0);
+    EXPECT_EQ(o.keys[0].key, "Escape");
+    EXPECT_EQ(o.keys[1].at, 1.5);
+    EXPECT_EQ(o.keys[1].key, "C");
+    EXPECT_TRUE(o.showAdPlaceholders);
+    // Keys pressed on a timer are a script: a window losing focus must not pause it.
+    EXPECT_TRUE(o.scripted());
+
+    frontend::Options plain;
+    ASSERT_TRUE(frontend::parseOptions({"--level", "1"}, plain, error)) << error;
+    EXPECT_FALSE(plain.showAdPlaceholders);
+    EXPECT_TRUE(plain.keys.empty());
+}
+
 TEST(Options, HelpListsEveryOption) {
-    for (const char* option :
-         {"--scene-file", "--scene ", "--level", "--bus", "--autoplay", "--free-level", "--fixed-step",
-          "--screenshot-at", "--quit-after", "--bench-render", "--size", "--gles", "--verbose"})
+    for (const char* option : {"--scene-file", "--scene ", "--level", "--bus", "--autoplay", "--free-level",
+                               "--fixed-step", "--screenshot-at", "--quit-after", "--bench-render", "--size",
+                               "--gles", "--verbose", "--key-at", "--show-ad-placeholders"})
         EXPECT_NE(std::string(frontend::usage()).find(option), std::string::npos) << option;
 }
 
@@ -71,6 +92,9 @@ TEST(Options, BadArgumentsAreRefusedWithTheReason) {
         {{"--bench-frames", "0"}, "0"},
         {{"--scene-file"}, "--scene-file"},
         {{"--fly"}, "--fly"},
+        {{"--key-at", "2"}, "--key-at"},
+        {{"--key-at", "later", "C"}, "later"},
+        {{"--key-at", "2", ""}, "--key-at"},
         {{"--scene", ""}, "--scene"},
         {{"--level", "0"}, "1 to 20"},
         {{"--level", "21"}, "1 to 20"},

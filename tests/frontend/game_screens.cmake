@@ -36,7 +36,8 @@ elseif(SHOT STREQUAL "ad-banners" OR SHOT STREQUAL "interstitial")
   # 2 s on: the service has started before the first asks, the banners are
   # loaded for the second, and the interstitial asked for at 4 s is loaded for
   # the last, at 8 s.
-  set(args --scene-file ${CMAKE_CURRENT_LIST_DIR}/ads/ads.json)
+  # The game has no ad network: only the placeholders show where the ads go.
+  set(args --scene-file ${CMAKE_CURRENT_LIST_DIR}/ads/ads.json --show-ad-placeholders)
   if(SHOT STREQUAL "ad-banners")
     # The small banner at the bottom and the medium one top right: their
     # panels' light grey and the medium banner's picture blue.
