@@ -109,7 +109,7 @@ class DesktopGame {
     bool frozen() const { return focusLost_ || settingsScreen_.open() || interstitialShown(); }
     // The interstitial holds the game as focus loss does, from the frame it appears.
     void holdForInterstitial();
-    void pressScriptedKeys(double elapsed);
+    void playScript(double elapsed);
     void dismissInterstitial();
 
     Options options_;
@@ -146,7 +146,7 @@ class DesktopGame {
     int pressedOverlay_ = 0;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     double frameRate_ = 0.0;
-    std::size_t nextScriptedKey_ = 0;
+    std::size_t nextScripted_ = 0;
     SDL_Keycode scriptedKeyDown_ = SDLK_UNKNOWN;
 };
 
@@ -554,10 +554,10 @@ void DesktopGame::dismissInterstitial() {
     if (sound_) sound_->setHeld(focusLost_);
 }
 
-// The keys go through SDL's own queue, so the game sees them exactly as a
-// player's: the ad layer, the settings screen and the bindings all get them.
-void DesktopGame::pressScriptedKeys(double elapsed) {
-    auto push = [&](Uint32 type, SDL_Keycode key) {
+// The script's input goes through SDL's own queue, so the game sees it exactly
+// as a player's: the ad layer, the settings screen and the bindings all get it.
+void DesktopGame::playScript(double elapsed) {
+    auto pushKey = [&](Uint32 type, SDL_Keycode key) {
         SDL_Event e{};
         e.type = type;
         e.key.windowID = SDL_GetWindowID(window_);
@@ -567,18 +567,28 @@ void DesktopGame::pressScriptedKeys(double elapsed) {
         SDL_PushEvent(&e);
     };
     if (scriptedKeyDown_ != SDLK_UNKNOWN) {
-        push(SDL_KEYUP, scriptedKeyDown_);
+        pushKey(SDL_KEYUP, scriptedKeyDown_);
         scriptedKeyDown_ = SDLK_UNKNOWN;
         return;
     }
-    if (nextScriptedKey_ >= options_.keys.size() || elapsed < options_.keys[nextScriptedKey_].at) return;
-    const std::string& name = options_.keys[nextScriptedKey_++].key;
-    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
-    if (key == SDLK_UNKNOWN) {
-        std::fprintf(stderr, "busgame: --key-at: SDL knows no key named \"%s\"\n", name.c_str());
+    if (nextScripted_ >= options_.inputs.size() || elapsed < options_.inputs[nextScripted_].at) return;
+    const ScriptedInput& input = options_.inputs[nextScripted_++];
+    if (input.key.empty()) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(window_);
+        e.motion.state = SDL_BUTTON_RMASK;
+        e.motion.xrel = input.lookX;
+        e.motion.yrel = input.lookY;
+        SDL_PushEvent(&e);
         return;
     }
-    push(SDL_KEYDOWN, key);
+    const SDL_Keycode key = SDL_GetKeyFromName(input.key.c_str());
+    if (key == SDLK_UNKNOWN) {
+        std::fprintf(stderr, "busgame: --key-at: SDL knows no key named \"%s\"\n", input.key.c_str());
+        return;
+    }
+    pushKey(SDL_KEYDOWN, key);
     scriptedKeyDown_ = key;
 }
 
@@ -704,7 +714,7 @@ int DesktopGame::run() {
         }
         SDL_GL_SwapWindow(window_);
         if (options_.quitAfter && elapsed >= *options_.quitAfter) running_ = false;
-        pressScriptedKeys(elapsed);
+        playScript(elapsed);
     }
     if (!settings_.fullscreen && !options_.width) {
         SDL_GetWindowSize(window_, &settings_.width, &settings_.height);

@@ -1,7 +1,9 @@
 #include "frontend/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "game/LevelStart.h"
 
@@ -39,6 +41,7 @@ const char* usage() {
            "  --quit-after SECONDS       quit after SECONDS\n"
            "  --key-at SECONDS KEY       press KEY (as SDL names it: Escape, C, Return) after SECONDS;\n"
            "                             may be given more than once\n"
+           "  --look-at SECONDS DX DY    drag with the right mouse button by DX, DY pixels after SECONDS\n"
            "  --show-ad-placeholders     show a placeholder where each advertisement would be (the\n"
            "                             game has no ad network, so by default none shows)\n"
            "  --bench-render             draw frames as fast as possible and print frame times\n"
@@ -105,7 +108,26 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 error = "--key-at needs a key name after the seconds";
                 return false;
             }
-            out.keys.push_back({s, *key});
+            out.inputs.push_back({s, *key});
+        } else if (a == "--look-at") {
+            const std::string* secs = value("seconds and two numbers of pixels");
+            if (!secs) return false;
+            double s = 0;
+            if (!parseSeconds(*secs, s)) {
+                error = "--look-at: \"" + *secs + "\" is not a number of seconds";
+                return false;
+            }
+            ScriptedInput look;
+            look.at = s;
+            for (int* into : {&look.lookX, &look.lookY}) {
+                const std::string* v = value("two numbers of pixels after the seconds");
+                if (!v) return false;
+                if (!parseInt(*v, *into) || std::abs(*into) > 16384) {
+                    error = "--look-at: \"" + *v + "\" is not a number of pixels";
+                    return false;
+                }
+            }
+            out.inputs.push_back(look);
         } else if (a == "--show-ad-placeholders") {
             out.showAdPlaceholders = true;
         } else if (a == "--bench-render") {
@@ -170,6 +192,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             return false;
         }
     }
+    std::stable_sort(out.inputs.begin(), out.inputs.end(),
+                     [](const ScriptedInput& a, const ScriptedInput& b) { return a.at < b.at; });
     const int starts =
         (out.sceneFile ? 1 : 0) + (out.scene ? 1 : 0) + (out.level ? 1 : 0) + (out.freeLevel ? 1 : 0);
     if (starts > 1) {

@@ -7,10 +7,13 @@
 
 namespace frontend {
 
-// A key the script presses: down at `at` seconds, up one frame later.
-struct ScriptedKey {
+// What a script does at `at` seconds: presses a key (down then, up one frame
+// later), or, with no key, drags with the right mouse button by lookX, lookY
+// window pixels.
+struct ScriptedInput {
     double at = 0.0;
     std::string key;  // as SDL names it: "Escape", "C", "Return"
+    int lookX = 0, lookY = 0;
 };
 
 struct Options {
@@ -24,8 +27,9 @@ struct Options {
     bool fixedStep = false;                // --fixed-step: every frame is 1/60 s of game time
     std::optional<double> screenshotAt;    // --screenshot-at SECONDS FILE
     std::string screenshotFile;
-    std::optional<double> quitAfter;   // --quit-after SECONDS
-    std::vector<ScriptedKey> keys;     // --key-at SECONDS KEY, any number of times
+    std::optional<double> quitAfter;  // --quit-after SECONDS
+    // --key-at SECONDS KEY and --look-at SECONDS DX DY, any number of times; in time order
+    std::vector<ScriptedInput> inputs;
     bool showAdPlaceholders = false;   // --show-ad-placeholders: something where each ad would be
     bool benchRender = false;          // --bench-render
     int benchFrames = 600;             // --bench-frames N
@@ -36,7 +40,7 @@ struct Options {
 
     // A script is driving the run: no pause when the window loses focus.
     bool scripted() const {
-        return screenshotAt || quitAfter || benchRender || autoplay || fixedStep || !keys.empty();
+        return screenshotAt || quitAfter || benchRender || autoplay || fixedStep || !inputs.empty();
     }
 };
 

@@ -47,25 +47,33 @@ TEST(Options, LevelStartsAreRead) {
     EXPECT_EQ(scene.scene, "Garage");
 }
 
-TEST(Options, ScriptedKeysKeepTheirOrderAndAdPlaceholdersAreOffUnlessAsked) {
+TEST(Options, ScriptedInputComesInTimeOrderAndAdPlaceholdersAreOffUnlessAsked) {
     frontend::Options o;
     std::string error;
-    ASSERT_TRUE(frontend::parseOptions(
-        {"--key-at", "4", "Escape", "--key-at", "1.5", "C", "--show-ad-placeholders"}, o, error))
+    ASSERT_TRUE(frontend::parseOptions({"--key-at", "4", "Escape", "--look-at", "2", "-300", "40", "--key-at",
+                                        "1.5", "C", "--key-at", "4", "Return", "--show-ad-placeholders"},
+                                       o, error))
         << error;
-    ASSERT_EQ(o.keys.size(), 2u);
-    EXPECT_EQ(o.keys[0].at, 4.0);
-    EXPECT_EQ(o.keys[0].key, "Escape");
-    EXPECT_EQ(o.keys[1].at, 1.5);
-    EXPECT_EQ(o.keys[1].key, "C");
+    const struct {
+        double at;
+        const char* key;
+        int lookX, lookY;
+    } expected[] = {{1.5, "C", 0, 0}, {2, "", -300, 40}, {4, "Escape", 0, 0}, {4, "Return", 0, 0}};
+    ASSERT_EQ(o.inputs.size(), std::size(expected));
+    for (std::size_t i = 0; i < o.inputs.size(); ++i) {
+        EXPECT_EQ(o.inputs[i].at, expected[i].at) << i;
+        EXPECT_EQ(o.inputs[i].key, expected[i].key) << i;
+        EXPECT_EQ(o.inputs[i].lookX, expected[i].lookX) << i;
+        EXPECT_EQ(o.inputs[i].lookY, expected[i].lookY) << i;
+    }
     EXPECT_TRUE(o.showAdPlaceholders);
-    // Keys pressed on a timer are a script: a window losing focus must not pause it.
+    // Input played on a timer is a script: a window losing focus must not pause it.
     EXPECT_TRUE(o.scripted());
 
     frontend::Options plain;
     ASSERT_TRUE(frontend::parseOptions({"--level", "1"}, plain, error)) << error;
     EXPECT_FALSE(plain.showAdPlaceholders);
-    EXPECT_TRUE(plain.keys.empty());
+    EXPECT_TRUE(plain.inputs.empty());
 }
 
 TEST(Options, HelpListsEveryOption) {
@@ -95,6 +103,9 @@ TEST(Options, BadArgumentsAreRefusedWithTheReason) {
         {{"--key-at", "2"}, "--key-at"},
         {{"--key-at", "later", "C"}, "later"},
         {{"--key-at", "2", ""}, "--key-at"},
+        {{"--look-at", "2", "10"}, "--look-at"},
+        {{"--look-at", "2", "left", "0"}, "left"},
+        {{"--look-at", "2", "0", "99999"}, "99999"},
         {{"--scene", ""}, "--scene"},
         {{"--level", "0"}, "1 to 20"},
         {{"--level", "21"}, "1 to 20"},
