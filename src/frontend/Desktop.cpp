@@ -147,7 +147,7 @@ class DesktopGame {
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     double frameRate_ = 0.0;
     std::size_t nextScripted_ = 0;
-    SDL_Keycode scriptedKeyDown_ = SDLK_UNKNOWN;
+    std::optional<SDL_Event> scriptedRelease_;  // a scripted key or click goes up the frame after
 };
 
 DesktopGame::~DesktopGame() {
@@ -557,39 +557,52 @@ void DesktopGame::dismissInterstitial() {
 // The script's input goes through SDL's own queue, so the game sees it exactly
 // as a player's: the ad layer, the settings screen and the bindings all get it.
 void DesktopGame::playScript(double elapsed) {
-    auto pushKey = [&](Uint32 type, SDL_Keycode key) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.windowID = SDL_GetWindowID(window_);
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        SDL_PushEvent(&e);
-    };
-    if (scriptedKeyDown_ != SDLK_UNKNOWN) {
-        pushKey(SDL_KEYUP, scriptedKeyDown_);
-        scriptedKeyDown_ = SDLK_UNKNOWN;
+    if (scriptedRelease_) {
+        SDL_PushEvent(&*scriptedRelease_);
+        scriptedRelease_.reset();
         return;
     }
     if (nextScripted_ >= options_.inputs.size() || elapsed < options_.inputs[nextScripted_].at) return;
     const ScriptedInput& input = options_.inputs[nextScripted_++];
-    if (input.key.empty()) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = SDL_GetWindowID(window_);
-        e.motion.state = SDL_BUTTON_RMASK;
-        e.motion.xrel = input.lookX;
-        e.motion.yrel = input.lookY;
-        SDL_PushEvent(&e);
-        return;
+    SDL_Event e{};
+    switch (input.kind) {
+        case ScriptedInput::Kind::Key: {
+            const SDL_Keycode key = SDL_GetKeyFromName(input.key.c_str());
+            if (key == SDLK_UNKNOWN) {
+                std::fprintf(stderr, "busgame: --key-at: SDL knows no key named \"%s\"\n", input.key.c_str());
+                return;
+            }
+            e.type = SDL_KEYDOWN;
+            e.key.windowID = SDL_GetWindowID(window_);
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.sym = key;
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+            scriptedRelease_ = e;
+            scriptedRelease_->type = SDL_KEYUP;
+            scriptedRelease_->key.state = SDL_RELEASED;
+            break;
+        }
+        case ScriptedInput::Kind::Look:
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = SDL_GetWindowID(window_);
+            e.motion.state = SDL_BUTTON_RMASK;
+            e.motion.xrel = input.x;
+            e.motion.yrel = input.y;
+            break;
+        case ScriptedInput::Kind::Click:
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.windowID = SDL_GetWindowID(window_);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = SDL_PRESSED;
+            e.button.clicks = 1;
+            e.button.x = input.x;
+            e.button.y = input.y;
+            scriptedRelease_ = e;
+            scriptedRelease_->type = SDL_MOUSEBUTTONUP;
+            scriptedRelease_->button.state = SDL_RELEASED;
+            break;
     }
-    const SDL_Keycode key = SDL_GetKeyFromName(input.key.c_str());
-    if (key == SDLK_UNKNOWN) {
-        std::fprintf(stderr, "busgame: --key-at: SDL knows no key named \"%s\"\n", input.key.c_str());
-        return;
-    }
-    pushKey(SDL_KEYDOWN, key);
-    scriptedKeyDown_ = key;
+    SDL_PushEvent(&e);
 }
 
 bool DesktopGame::capture(const std::string& path) {

@@ -42,6 +42,7 @@ const char* usage() {
            "  --key-at SECONDS KEY       press KEY (as SDL names it: Escape, C, Return) after SECONDS;\n"
            "                             may be given more than once\n"
            "  --look-at SECONDS DX DY    drag with the right mouse button by DX, DY pixels after SECONDS\n"
+           "  --click-at SECONDS X Y     click the left mouse button at window pixel X, Y after SECONDS\n"
            "  --show-ad-placeholders     show a placeholder where each advertisement would be (the\n"
            "                             game has no ad network, so by default none shows)\n"
            "  --bench-render             draw frames as fast as possible and print frame times\n"
@@ -94,40 +95,37 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 return false;
             }
             out.quitAfter = s;
-        } else if (a == "--key-at") {
-            const std::string* secs = value("seconds and a key");
+        } else if (a == "--key-at" || a == "--look-at" || a == "--click-at") {
+            ScriptedInput input;
+            input.kind = a == "--key-at"    ? ScriptedInput::Kind::Key
+                         : a == "--look-at" ? ScriptedInput::Kind::Look
+                                            : ScriptedInput::Kind::Click;
+            const bool key = input.kind == ScriptedInput::Kind::Key;
+            const std::string* secs = value(key ? "seconds and a key" : "seconds and two numbers of pixels");
             if (!secs) return false;
-            double s = 0;
-            if (!parseSeconds(*secs, s)) {
-                error = "--key-at: \"" + *secs + "\" is not a number of seconds";
+            if (!parseSeconds(*secs, input.at)) {
+                error = a + ": \"" + *secs + "\" is not a number of seconds";
                 return false;
             }
-            const std::string* key = value("a key after the seconds");
-            if (!key) return false;
-            if (key->empty()) {
-                error = "--key-at needs a key name after the seconds";
-                return false;
-            }
-            out.inputs.push_back({s, *key});
-        } else if (a == "--look-at") {
-            const std::string* secs = value("seconds and two numbers of pixels");
-            if (!secs) return false;
-            double s = 0;
-            if (!parseSeconds(*secs, s)) {
-                error = "--look-at: \"" + *secs + "\" is not a number of seconds";
-                return false;
-            }
-            ScriptedInput look;
-            look.at = s;
-            for (int* into : {&look.lookX, &look.lookY}) {
-                const std::string* v = value("two numbers of pixels after the seconds");
-                if (!v) return false;
-                if (!parseInt(*v, *into) || std::abs(*into) > 16384) {
-                    error = "--look-at: \"" + *v + "\" is not a number of pixels";
+            if (key) {
+                const std::string* name = value("a key after the seconds");
+                if (!name) return false;
+                if (name->empty()) {
+                    error = a + " needs a key name after the seconds";
                     return false;
                 }
+                input.key = *name;
+            } else {
+                for (int* into : {&input.x, &input.y}) {
+                    const std::string* v = value("two numbers of pixels after the seconds");
+                    if (!v) return false;
+                    if (!parseInt(*v, *into) || std::abs(*into) > 16384) {
+                        error = a + ": \"" + *v + "\" is not a number of pixels";
+                        return false;
+                    }
+                }
             }
-            out.inputs.push_back(look);
+            out.inputs.push_back(std::move(input));
         } else if (a == "--show-ad-placeholders") {
             out.showAdPlaceholders = true;
         } else if (a == "--bench-render") {

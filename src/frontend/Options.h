@@ -7,13 +7,15 @@
 
 namespace frontend {
 
-// What a script does at `at` seconds: presses a key (down then, up one frame
-// later), or, with no key, drags with the right mouse button by lookX, lookY
-// window pixels.
+// What a script does at `at` seconds, in window pixels: presses a key (down
+// then, up one frame later), drags with the right mouse button by x, y, or
+// clicks the left button at x, y (released one frame later).
 struct ScriptedInput {
+    enum class Kind { Key, Look, Click };
+    Kind kind = Kind::Key;
     double at = 0.0;
     std::string key;  // as SDL names it: "Escape", "C", "Return"
-    int lookX = 0, lookY = 0;
+    int x = 0, y = 0;
 };
 
 struct Options {
@@ -28,7 +30,8 @@ struct Options {
     std::optional<double> screenshotAt;    // --screenshot-at SECONDS FILE
     std::string screenshotFile;
     std::optional<double> quitAfter;  // --quit-after SECONDS
-    // --key-at SECONDS KEY and --look-at SECONDS DX DY, any number of times; in time order
+    // --key-at SECONDS KEY, --look-at SECONDS DX DY and --click-at SECONDS X Y, any number of
+    // times; in time order
     std::vector<ScriptedInput> inputs;
     bool showAdPlaceholders = false;   // --show-ad-placeholders: something where each ad would be
     bool benchRender = false;          // --bench-render
