@@ -49,6 +49,12 @@ elseif(SHOT STREQUAL "ad-banners" OR SHOT STREQUAL "interstitial")
     set(at 9)
     set(checks "350000 #22252B" "150000 #ECEAE6" "6000 #FFFFFF" "20000 #6F8FB8")
   endif()
+elseif(SHOT STREQUAL "no-ad-placeholders")
+  # The same screen at the interstitial's moment without the option: nothing
+  # covers it, so its Resume and Home buttons show their orange whole.
+  set(args --scene-file ${CMAKE_CURRENT_LIST_DIR}/ads/ads.json)
+  set(at 9)
+  set(checks "28000 #F29E1A" "600 #FFFFFF")
 elseif(SHOT STREQUAL "pause-by-escape")
   # Esc pressed as a player would, through SDL's queue, 4 s into bus level 1:
   # only the pause panel shows this much of the orange of its Resume button and
