@@ -457,12 +457,10 @@ void DesktopGame::handle(const SDL_Event& e) {
                 break;
             }
             fingers_[id] = {cx, cy};
+            if (drivingScene() && !settingsScreen_.open()) touchDown(cx, cy, input_);
             if (!uiFinger_) {
                 // A finger on the driving controls drives; any other one works the UI as a mouse would.
-                const bool onControls =
-                    drivingScene() && !settingsScreen_.open() &&
-                    (touchStateFor({{cx, cy}}).left || touchStateFor({{cx, cy}}).right ||
-                     touchStateFor({{cx, cy}}).brake || touchStateFor({{cx, cy}}).accelerate);
+                const bool onControls = drivingScene() && !settingsScreen_.open() && onTouchControls(cx, cy);
                 if (!onControls) {
                     uiFinger_ = id;
                     pointerDown(px, py);
