@@ -55,6 +55,9 @@ elseif(SHOT STREQUAL "no-ad-placeholders")
   set(args --scene-file ${CMAKE_CURRENT_LIST_DIR}/ads/ads.json)
   set(at 9)
   set(checks "28000 #F29E1A" "600 #FFFFFF")
+  # Yet the screen's hooks still asked for every kind, as dev.log shows.
+  set(expect_logged "interstitial requested: no ad network" "small banner at bottom requested: no ad network"
+                    "medium banner at top right requested: no ad network")
 elseif(SHOT STREQUAL "pause-by-escape")
   # Esc pressed as a player would, through SDL's queue, 4 s into bus level 1:
   # only the pause panel shows this much of the orange of its Resume button and
@@ -107,6 +110,13 @@ if(expect_stopped)
     message(FATAL_ERROR "the bus was not standing at a station at ${at} s:\n${out}")
   endif()
 endif()
+foreach(line ${expect_logged})
+  file(READ ${data}/busgame/dev.log logged)
+  string(FIND "${logged}" "ads: ${line}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "dev.log has no line \"ads: ${line}\":\n${logged}")
+  endif()
+endforeach()
 if(camera_view)
   file(READ ${data}/busgame/settings.json kept)
   if(NOT kept MATCHES "\"cameraView\": *\"${camera_view}\"")
