@@ -109,6 +109,7 @@ class DesktopGame {
     bool frozen() const { return focusLost_ || settingsScreen_.open() || interstitialShown(); }
     // The interstitial holds the game as focus loss does, from the frame it appears.
     void holdForInterstitial();
+    void playScript(double elapsed);
     void dismissInterstitial();
 
     Options options_;
@@ -145,6 +146,8 @@ class DesktopGame {
     int pressedOverlay_ = 0;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     double frameRate_ = 0.0;
+    std::size_t nextScripted_ = 0;
+    std::optional<SDL_Event> scriptedRelease_;  // a scripted key or click goes up the frame after
 };
 
 DesktopGame::~DesktopGame() {
@@ -215,6 +218,7 @@ void DesktopGame::startWorld() {
         log.warning(message + "; playing silently");
     }
     ads_ = dynamic_cast<engine::OfflineAdService*>(boot.services.ads.get());
+    if (ads_) ads_->setPlaceholders(options_.showAdPlaceholders);
     if (options_.sceneFile) boot.start.sceneFile = *options_.sceneFile;
     if (options_.scene) boot.start.scene = *options_.scene;
     boot.start.busLevel = options_.level.value_or(0);
@@ -453,12 +457,10 @@ void DesktopGame::handle(const SDL_Event& e) {
                 break;
             }
             fingers_[id] = {cx, cy};
+            if (drivingScene() && !settingsScreen_.open()) touchDown(cx, cy, input_);
             if (!uiFinger_) {
                 // A finger on the driving controls drives; any other one works the UI as a mouse would.
-                const bool onControls =
-                    drivingScene() && !settingsScreen_.open() &&
-                    (touchStateFor({{cx, cy}}).left || touchStateFor({{cx, cy}}).right ||
-                     touchStateFor({{cx, cy}}).brake || touchStateFor({{cx, cy}}).accelerate);
+                const bool onControls = drivingScene() && !settingsScreen_.open() && onTouchControls(cx, cy);
                 if (!onControls) {
                     uiFinger_ = id;
                     pointerDown(px, py);
@@ -548,6 +550,57 @@ void DesktopGame::dismissInterstitial() {
     ads_->dismissInterstitial();
     heldForAd_ = false;
     if (sound_) sound_->setHeld(focusLost_);
+}
+
+// The script's input goes through SDL's own queue, so the game sees it exactly
+// as a player's: the ad layer, the settings screen and the bindings all get it.
+void DesktopGame::playScript(double elapsed) {
+    if (scriptedRelease_) {
+        SDL_PushEvent(&*scriptedRelease_);
+        scriptedRelease_.reset();
+        return;
+    }
+    if (nextScripted_ >= options_.inputs.size() || elapsed < options_.inputs[nextScripted_].at) return;
+    const ScriptedInput& input = options_.inputs[nextScripted_++];
+    SDL_Event e{};
+    switch (input.kind) {
+        case ScriptedInput::Kind::Key: {
+            const SDL_Keycode key = SDL_GetKeyFromName(input.key.c_str());
+            if (key == SDLK_UNKNOWN) {
+                std::fprintf(stderr, "busgame: --key-at: SDL knows no key named \"%s\"\n", input.key.c_str());
+                return;
+            }
+            e.type = SDL_KEYDOWN;
+            e.key.windowID = SDL_GetWindowID(window_);
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.sym = key;
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+            scriptedRelease_ = e;
+            scriptedRelease_->type = SDL_KEYUP;
+            scriptedRelease_->key.state = SDL_RELEASED;
+            break;
+        }
+        case ScriptedInput::Kind::Look:
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = SDL_GetWindowID(window_);
+            e.motion.state = SDL_BUTTON_RMASK;
+            e.motion.xrel = input.x;
+            e.motion.yrel = input.y;
+            break;
+        case ScriptedInput::Kind::Click:
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.windowID = SDL_GetWindowID(window_);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = SDL_PRESSED;
+            e.button.clicks = 1;
+            e.button.x = input.x;
+            e.button.y = input.y;
+            scriptedRelease_ = e;
+            scriptedRelease_->type = SDL_MOUSEBUTTONUP;
+            scriptedRelease_->button.state = SDL_RELEASED;
+            break;
+    }
+    SDL_PushEvent(&e);
 }
 
 bool DesktopGame::capture(const std::string& path) {
@@ -672,6 +725,7 @@ int DesktopGame::run() {
         }
         SDL_GL_SwapWindow(window_);
         if (options_.quitAfter && elapsed >= *options_.quitAfter) running_ = false;
+        playScript(elapsed);
     }
     if (!settings_.fullscreen && !options_.width) {
         SDL_GetWindowSize(window_, &settings_.width, &settings_.height);

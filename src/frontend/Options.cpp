@@ -1,7 +1,9 @@
 #include "frontend/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "game/LevelStart.h"
 
@@ -37,6 +39,12 @@ const char* usage() {
            "                             --screenshot-at and --quit-after are game seconds\n"
            "  --screenshot-at SECONDS FILE  write a PNG of the window after SECONDS\n"
            "  --quit-after SECONDS       quit after SECONDS\n"
+           "  --key-at SECONDS KEY       press KEY (as SDL names it: Escape, C, Return) after SECONDS;\n"
+           "                             may be given more than once\n"
+           "  --look-at SECONDS DX DY    drag with the right mouse button by DX, DY pixels after SECONDS\n"
+           "  --click-at SECONDS X Y     click the left mouse button at window pixel X, Y after SECONDS\n"
+           "  --show-ad-placeholders     show a placeholder where each advertisement would be (the\n"
+           "                             game has no ad network, so by default none shows)\n"
            "  --bench-render             draw frames as fast as possible and print frame times\n"
            "                             (with --autoplay, along the level's route)\n"
            "  --bench-frames N           how many frames the benchmark draws (600)\n"
@@ -87,6 +95,39 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 return false;
             }
             out.quitAfter = s;
+        } else if (a == "--key-at" || a == "--look-at" || a == "--click-at") {
+            ScriptedInput input;
+            input.kind = a == "--key-at"    ? ScriptedInput::Kind::Key
+                         : a == "--look-at" ? ScriptedInput::Kind::Look
+                                            : ScriptedInput::Kind::Click;
+            const bool key = input.kind == ScriptedInput::Kind::Key;
+            const std::string* secs = value(key ? "seconds and a key" : "seconds and two numbers of pixels");
+            if (!secs) return false;
+            if (!parseSeconds(*secs, input.at)) {
+                error = a + ": \"" + *secs + "\" is not a number of seconds";
+                return false;
+            }
+            if (key) {
+                const std::string* name = value("a key after the seconds");
+                if (!name) return false;
+                if (name->empty()) {
+                    error = a + " needs a key name after the seconds";
+                    return false;
+                }
+                input.key = *name;
+            } else {
+                for (int* into : {&input.x, &input.y}) {
+                    const std::string* v = value("two numbers of pixels after the seconds");
+                    if (!v) return false;
+                    if (!parseInt(*v, *into) || std::abs(*into) > 16384) {
+                        error = a + ": \"" + *v + "\" is not a number of pixels";
+                        return false;
+                    }
+                }
+            }
+            out.inputs.push_back(std::move(input));
+        } else if (a == "--show-ad-placeholders") {
+            out.showAdPlaceholders = true;
         } else if (a == "--bench-render") {
             out.benchRender = true;
         } else if (a == "--bench-frames") {
@@ -149,6 +190,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             return false;
         }
     }
+    std::stable_sort(out.inputs.begin(), out.inputs.end(),
+                     [](const ScriptedInput& a, const ScriptedInput& b) { return a.at < b.at; });
     const int starts =
         (out.sceneFile ? 1 : 0) + (out.scene ? 1 : 0) + (out.level ? 1 : 0) + (out.freeLevel ? 1 : 0);
     if (starts > 1) {

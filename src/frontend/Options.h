@@ -7,6 +7,17 @@
 
 namespace frontend {
 
+// What a script does at `at` seconds, in window pixels: presses a key (down
+// then, up one frame later), drags with the right mouse button by x, y, or
+// clicks the left button at x, y (released one frame later).
+struct ScriptedInput {
+    enum class Kind { Key, Look, Click };
+    Kind kind = Kind::Key;
+    double at = 0.0;
+    std::string key;  // as SDL names it: "Escape", "C", "Return"
+    int x = 0, y = 0;
+};
+
 struct Options {
     std::string program = "busgame";       // how the game was started, for the commands it suggests
     std::optional<std::string> sceneFile;  // --scene-file PATH: open this scene instead of build index 0
@@ -18,7 +29,11 @@ struct Options {
     bool fixedStep = false;                // --fixed-step: every frame is 1/60 s of game time
     std::optional<double> screenshotAt;    // --screenshot-at SECONDS FILE
     std::string screenshotFile;
-    std::optional<double> quitAfter;   // --quit-after SECONDS
+    std::optional<double> quitAfter;  // --quit-after SECONDS
+    // --key-at SECONDS KEY, --look-at SECONDS DX DY and --click-at SECONDS X Y, any number of
+    // times; in time order
+    std::vector<ScriptedInput> inputs;
+    bool showAdPlaceholders = false;   // --show-ad-placeholders: something where each ad would be
     bool benchRender = false;          // --bench-render
     int benchFrames = 600;             // --bench-frames N
     bool gles = false;                 // --gles: draw through OpenGL ES 3.0, as phones do
@@ -27,7 +42,9 @@ struct Options {
     bool help = false;
 
     // A script is driving the run: no pause when the window loses focus.
-    bool scripted() const { return screenshotAt || quitAfter || benchRender || autoplay || fixedStep; }
+    bool scripted() const {
+        return screenshotAt || quitAfter || benchRender || autoplay || fixedStep || !inputs.empty();
+    }
 };
 
 // False with the reason in `error` on an unknown or malformed argument.

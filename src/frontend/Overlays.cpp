@@ -11,12 +11,13 @@ bool showTouchControls(int pixelWidth, int pixelHeight, bool touched) {
 }
 
 const std::vector<TouchButton>& touchButtons() {
-    // Thumb-sized, in the bottom corners: steering left, pedals right.
+    // Thumb-sized, in the bottom corners: steering left, pedals right. The
+    // camera, pressed now and then, sits out of the thumbs' way under the
+    // levels' own buttons in the top-right corner.
     static const std::vector<TouchButton> buttons = {
-        {Action::SteerLeft, {40, 540, 140, 140}, "<"},
-        {Action::SteerRight, {200, 540, 140, 140}, ">"},
-        {Action::Brake, {940, 540, 140, 140}, "Brake"},
-        {Action::Accelerate, {1100, 500, 140, 180}, "Go"},
+        {Action::SteerLeft, {40, 540, 140, 140}, "<"},  {Action::SteerRight, {200, 540, 140, 140}, ">"},
+        {Action::Brake, {940, 540, 140, 140}, "Brake"}, {Action::Accelerate, {1100, 500, 140, 180}, "Go"},
+        {Action::Camera, {1150, 140, 100, 90}, "View"},
     };
     return buttons;
 }
@@ -39,11 +40,25 @@ TouchState touchStateFor(const std::vector<std::pair<float, float>>& fingers) {
                 case Action::Accelerate:
                     t.accelerate = true;
                     break;
+                case Action::Camera:
+                    t.camera = true;
+                    break;
                 default:
                     break;
             }
         }
     return t;
+}
+
+bool onTouchControls(float cx, float cy) {
+    return std::any_of(touchButtons().begin(), touchButtons().end(),
+                       [&](const TouchButton& b) { return b.rect.contains(cx, cy); });
+}
+
+void touchDown(float cx, float cy, engine::InputFrame& frame) {
+    for (const TouchButton& b : touchButtons())
+        if (b.rect.contains(cx, cy))
+            if (const auto a = frameAction(b.action)) frame.press(*a);
 }
 
 const std::vector<std::pair<int, int>>& resolutions() {

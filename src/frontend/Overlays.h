@@ -24,6 +24,11 @@ struct TouchButton {
 const std::vector<TouchButton>& touchButtons();
 // The held state of the touch controls given every finger's canvas point.
 TouchState touchStateFor(const std::vector<std::pair<float, float>>& fingers);
+// A canvas point lies on one of the touch controls.
+bool onTouchControls(float cx, float cy);
+// A finger went down at a canvas point: on the camera button it presses the
+// frame's camera action, once, as the camera key does.
+void touchDown(float cx, float cy, engine::InputFrame& frame);
 
 struct OverlayButton {
     int id;

@@ -33,7 +33,7 @@ engine::Services makeGameServices(const std::string& assetFolder, engine::DevLog
         s.prefs = std::move(prefs);
     }
     s.browser = std::make_unique<engine::SystemBrowser>(*log, assetFolder);
-    s.ads = std::make_unique<engine::OfflineAdService>();
+    s.ads = std::make_unique<engine::OfflineAdService>(engine::AdTimes{}, log.get());
     s.log = std::move(log);
     return s;
 }

@@ -8,6 +8,7 @@
 #include "ads/AdsCalling.h"
 #include "content/ContentWorld.h"
 #include "frontend/AdOverlay.h"
+#include "frontend/Options.h"
 #include "frontend/Overlays.h"
 
 using engine::AdPosition;
@@ -198,6 +199,51 @@ TEST(AdOverlay, TheControllersBAndStartCloseTheInterstitialTheRestIsKept) {
     EXPECT_EQ(o.padButton(v, PadButton::B), AdInput::Dismiss);
     EXPECT_EQ(o.padButton(v, PadButton::Start), AdInput::Dismiss);
     EXPECT_EQ(o.padButton(v, PadButton::Other), AdInput::Swallow);
+}
+
+// The desktop's service as the command line sets it up, after every kind of
+// ad has been asked for twice with time to load in between: by default there
+// is nothing on screen and every input reaches the game; with the option the
+// placeholders are there and take what lands on them.
+TEST(AdPlaceholders, OnlyTheOptionPutsThemOnScreenAndInTheWayOfInput) {
+    const struct {
+        std::vector<std::string> args;
+        bool shown;
+    } cases[] = {{{}, false}, {{"--level", "1"}, false}, {{"--show-ad-placeholders"}, true}};
+    for (const auto& c : cases) {
+        const std::string label = c.args.empty() ? "(no options)" : c.args[0];
+        frontend::Options options;
+        std::string error;
+        ASSERT_TRUE(frontend::parseOptions(c.args, options, error)) << error;
+        engine::DevLog log;
+        engine::OfflineAdService ads({0.5, 1.0, 1.0, 1.0}, &log);
+        ads.setPlaceholders(options.showAdPlaceholders);
+        ads.update(0.5);
+        for (int round = 0; round < 2; ++round) {
+            ads.showBanner(AdPosition::Bottom);
+            ads.showMediumBanner(AdPosition::Center);
+            ads.showInterstitial();
+            ads.update(2.0);
+        }
+        EXPECT_EQ(log.lines().size(), 6u) << label;
+        const AdView& v = ads.view();
+        EXPECT_EQ(frontend::bannersOnScreen(v).size(), c.shown ? 2u : 0u) << label;
+        EXPECT_EQ(v.interstitial, c.shown) << label;
+
+        AdOverlay o;
+        const AdInput kept = c.shown ? AdInput::Swallow : AdInput::Pass;
+        const AdInput closes = c.shown ? AdInput::Dismiss : AdInput::Pass;
+        const Rect close = frontend::interstitialLayout().close;
+        EXPECT_EQ(o.key(v, "W", KeyBindings{}), kept) << label;
+        EXPECT_EQ(o.key(v, "Escape", KeyBindings{}), closes) << label;
+        EXPECT_EQ(o.padButton(v, PadButton::Start), closes) << label;
+        EXPECT_EQ(o.pointerDown(v, close.x + 5, close.y + 5), kept) << label;
+        EXPECT_EQ(o.pointerUp(v, close.x + 5, close.y + 5), closes) << label;
+        ads.dismissInterstitial();
+        // A press on the centred medium banner, the interstitial gone.
+        EXPECT_EQ(o.pointerDown(ads.view(), 640, 360), kept) << label;
+        EXPECT_EQ(o.pointerUp(ads.view(), 640, 360), kept) << label;
+    }
 }
 
 // A banner swallows the presses inside it, so no screen may put a medium

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "content/ContentWorld.h"
+#include "engine/ui/Widgets.h"
 #include "frontend/Bindings.h"
+#include "frontend/Canvas.h"
 #include "frontend/Overlays.h"
 
 using frontend::Action;
@@ -99,7 +106,7 @@ TEST(ControlMapper, ReleasedAndFocusLostKeysLetGo) {
 
 TEST(TouchControls, FingersOnTheControlsHoldThem) {
     const auto& buttons = frontend::touchButtons();
-    ASSERT_EQ(buttons.size(), 4u);
+    ASSERT_EQ(buttons.size(), 5u);
     auto centre = [&](Action a) {
         for (const auto& b : buttons)
             if (b.action == a) return std::pair{b.rect.centerX(), b.rect.centerY()};
@@ -112,6 +119,36 @@ TEST(TouchControls, FingersOnTheControlsHoldThem) {
     EXPECT_FALSE(t.right);
     EXPECT_FALSE(t.brake);
     EXPECT_FALSE(frontend::touchStateFor({{640, 360}}).accelerate);
+    EXPECT_FALSE(t.camera);
+    EXPECT_TRUE(frontend::touchStateFor({centre(Action::Camera)}).camera);
+}
+
+// The camera button presses the frame's camera action once per finger going
+// down, as the C key does; the pedals and the wheel are held, never pressed.
+TEST(TouchControls, AFingerDownOnTheCameraButtonPressesTheCameraAction) {
+    const auto& buttons = frontend::touchButtons();
+    const auto camera = std::find_if(buttons.begin(), buttons.end(), [](const frontend::TouchButton& b) {
+        return b.action == Action::Camera;
+    });
+    ASSERT_NE(camera, buttons.end());
+    for (const frontend::TouchButton& b : buttons) {
+        engine::InputFrame frame;
+        frontend::touchDown(b.rect.centerX(), b.rect.centerY(), frame);
+        EXPECT_TRUE(frontend::onTouchControls(b.rect.centerX(), b.rect.centerY())) << b.label;
+        EXPECT_EQ(frame.pressed,
+                  b.action == Action::Camera ? engine::InputFrame::bit(engine::Action::Camera) : 0u)
+            << b.label;
+        EXPECT_TRUE(frame.keys.empty()) << b.label;
+        // The controls sit apart: a finger is on one control at most.
+        for (const frontend::TouchButton& other : buttons) {
+            if (&other == &b) continue;
+            EXPECT_FALSE(other.rect.contains(b.rect.centerX(), b.rect.centerY())) << b.label << other.label;
+        }
+    }
+    engine::InputFrame frame;
+    frontend::touchDown(640, 360, frame);
+    EXPECT_EQ(frame.pressed, 0u);
+    EXPECT_FALSE(frontend::onTouchControls(640, 360));
 }
 
 TEST(TouchControls, ShownOnPhoneShapedOrTouchedWindows) {
@@ -119,4 +156,41 @@ TEST(TouchControls, ShownOnPhoneShapedOrTouchedWindows) {
     EXPECT_FALSE(frontend::showTouchControls(1024, 768, false));
     EXPECT_TRUE(frontend::showTouchControls(2340, 1080, false));
     EXPECT_TRUE(frontend::showTouchControls(1280, 720, true));
+}
+
+// The camera button sits over the levels' own screens, so no button of any
+// scene (shown now or later: pause, end and HUD panels) may lie under it.
+TEST(TouchControls, TheCameraButtonCoversNoButtonOfAnyScene) {
+    const auto& buttons = frontend::touchButtons();
+    const auto camera = std::find_if(buttons.begin(), buttons.end(), [](const frontend::TouchButton& b) {
+        return b.action == Action::Camera;
+    });
+    ASSERT_NE(camera, buttons.end());
+    content_testing::ContentWorld w;
+    ASSERT_TRUE(w.buildListRead);
+    int seen = 0;
+    std::function<void(const engine::SceneObject&, const std::string&)> visit =
+        [&](const engine::SceneObject& o, const std::string& scene) {
+            if (const auto* b = o.getComponent<engine::Button>()) {
+                ++seen;
+                const frontend::Rect r = frontend::canvasRect(*b);
+                const frontend::Rect& c = camera->rect;
+                EXPECT_FALSE(r.x < c.x + c.w && c.x < r.x + r.w && r.y < c.y + c.h && c.y < r.y + r.h)
+                    << scene << ": the camera button covers " << o.name();
+            }
+            for (const engine::SceneObject* child : o.children()) visit(*child, scene);
+        };
+    int drivingScenes = 0;
+    for (int index = 0; w.world().buildList().byIndex(index); ++index) {
+        ASSERT_TRUE(w.world().loadIndexNow(index)) << index;
+        // The touch controls show where the desktop finds a player's vehicle,
+        // which the levels set up as they start.
+        w.step(2);
+        if (!w.world().hasScene() || !w.world().scene().findWithTag("Player")) continue;
+        ++drivingScenes;
+        for (const engine::SceneObject* root : w.world().scene().roots())
+            visit(*root, w.world().scene().name());
+    }
+    EXPECT_GE(drivingScenes, 2);
+    EXPECT_GT(seen, 20);
 }

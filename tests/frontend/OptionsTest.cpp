@@ -47,10 +47,47 @@ TEST(Options, LevelStartsAreRead) {
     EXPECT_EQ(scene.scene, "Garage");
 }
 
+TEST(Options, ScriptedInputComesInTimeOrderAndAdPlaceholdersAreOffUnlessAsked) {
+    frontend::Options o;
+    std::string error;
+    ASSERT_TRUE(frontend::parseOptions(
+        {"--key-at", "4", "Escape", "--look-at", "2", "-300", "40", "--key-at", "1.5", "C", "--click-at", "4",
+         "640", "440", "--key-at", "4", "Return", "--show-ad-placeholders"},
+        o, error))
+        << error;
+    using Kind = frontend::ScriptedInput::Kind;
+    const struct {
+        Kind kind;
+        double at;
+        const char* key;
+        int x, y;
+    } expected[] = {{Kind::Key, 1.5, "C", 0, 0},
+                    {Kind::Look, 2, "", -300, 40},
+                    {Kind::Key, 4, "Escape", 0, 0},
+                    {Kind::Click, 4, "", 640, 440},
+                    {Kind::Key, 4, "Return", 0, 0}};
+    ASSERT_EQ(o.inputs.size(), std::size(expected));
+    for (std::size_t i = 0; i < o.inputs.size(); ++i) {
+        EXPECT_EQ(o.inputs[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(o.inputs[i].at, expected[i].at) << i;
+        EXPECT_EQ(o.inputs[i].key, expected[i].key) << i;
+        EXPECT_EQ(o.inputs[i].x, expected[i].x) << i;
+        EXPECT_EQ(o.inputs[i].y, expected[i].y) << i;
+    }
+    EXPECT_TRUE(o.showAdPlaceholders);
+    // Input played on a timer is a script: a window losing focus must not pause it.
+    EXPECT_TRUE(o.scripted());
+
+    frontend::Options plain;
+    ASSERT_TRUE(frontend::parseOptions({"--level", "1"}, plain, error)) << error;
+    EXPECT_FALSE(plain.showAdPlaceholders);
+    EXPECT_TRUE(plain.inputs.empty());
+}
+
 TEST(Options, HelpListsEveryOption) {
-    for (const char* option :
-         {"--scene-file", "--scene ", "--level", "--bus", "--autoplay", "--free-level", "--fixed-step",
-          "--screenshot-at", "--quit-after", "--bench-render", "--size", "--gles", "--verbose"})
+    for (const char* option : {"--scene-file", "--scene ", "--level", "--bus", "--autoplay", "--free-level",
+                               "--fixed-step", "--screenshot-at", "--quit-after", "--bench-render", "--size",
+                               "--gles", "--verbose", "--key-at", "--show-ad-placeholders"})
         EXPECT_NE(std::string(frontend::usage()).find(option), std::string::npos) << option;
 }
 
@@ -71,6 +108,14 @@ TEST(Options, BadArgumentsAreRefusedWithTheReason) {
         {{"--bench-frames", "0"}, "0"},
         {{"--scene-file"}, "--scene-file"},
         {{"--fly"}, "--fly"},
+        {{"--key-at", "2"}, "--key-at"},
+        {{"--key-at", "later", "C"}, "later"},
+        {{"--key-at", "2", ""}, "--key-at"},
+        {{"--look-at", "2", "10"}, "--look-at"},
+        {{"--look-at", "2", "left", "0"}, "left"},
+        {{"--look-at", "2", "0", "99999"}, "99999"},
+        {{"--click-at", "soon", "1", "1"}, "--click-at: \"soon\""},
+        {{"--click-at", "1", "1"}, "--click-at"},
         {{"--scene", ""}, "--scene"},
         {{"--level", "0"}, "1 to 20"},
         {{"--level", "21"}, "1 to 20"},

@@ -36,7 +36,8 @@ elseif(SHOT STREQUAL "ad-banners" OR SHOT STREQUAL "interstitial")
   # 2 s on: the service has started before the first asks, the banners are
   # loaded for the second, and the interstitial asked for at 4 s is loaded for
   # the last, at 8 s.
-  set(args --scene-file ${CMAKE_CURRENT_LIST_DIR}/ads/ads.json)
+  # The game has no ad network: only the placeholders show where the ads go.
+  set(args --scene-file ${CMAKE_CURRENT_LIST_DIR}/ads/ads.json --show-ad-placeholders)
   if(SHOT STREQUAL "ad-banners")
     # The small banner at the bottom and the medium one top right: their
     # panels' light grey and the medium banner's picture blue.
@@ -48,6 +49,37 @@ elseif(SHOT STREQUAL "ad-banners" OR SHOT STREQUAL "interstitial")
     set(at 9)
     set(checks "350000 #22252B" "150000 #ECEAE6" "6000 #FFFFFF" "20000 #6F8FB8")
   endif()
+elseif(SHOT STREQUAL "no-ad-placeholders")
+  # The same screen at the interstitial's moment without the option: nothing
+  # covers it, so its Resume and Home buttons show their orange whole.
+  set(args --scene-file ${CMAKE_CURRENT_LIST_DIR}/ads/ads.json)
+  set(at 9)
+  set(checks "28000 #F29E1A" "600 #FFFFFF")
+  # Yet the screen's hooks still asked for every kind, as dev.log shows.
+  set(expect_logged "interstitial requested: no ad network" "small banner at bottom requested: no ad network"
+                    "medium banner at top right requested: no ad network")
+elseif(SHOT STREQUAL "pause-by-escape")
+  # Esc pressed as a player would, through SDL's queue, 4 s into bus level 1:
+  # only the pause panel shows this much of the orange of its Resume button and
+  # the grey of Restart and Home (in play: the pause button and Music only).
+  set(args --level 1 --key-at 4 Escape)
+  set(at 6)
+  set(checks "15000 #F29E1A" "25000 #808594" "1000 #FFFFFF")
+elseif(SHOT MATCHES "^camera-(bus|free)-(follow|chase|driver|free-look)$")
+  # Each driving view, chosen as a player's last choice is: in the settings
+  # file. The free look is dragged a third of a turn round first (the other
+  # views ignore the drag).
+  if(CMAKE_MATCH_1 STREQUAL "bus")
+    set(args --level 1 --look-at 3 400 0)
+    set(at 6)
+    set(checks "2000 #F29E1A #808594 #FFFFFF")
+  else()
+    # Go pressed first, so the picture is of driving, not of the wait for Go.
+    set(args --free-level 1 --click-at 2 640 440 --look-at 3 400 0)
+    set(at 5)
+    set(checks "5000 #F29E1A" "1000 #FFFFFF")
+  endif()
+  string(REPLACE "-" " " camera_view ${CMAKE_MATCH_2})
 else()
   message(FATAL_ERROR "no shot named \"${SHOT}\"")
 endif()
@@ -58,6 +90,9 @@ file(REMOVE ${shot})
 file(REMOVE_RECURSE ${data})
 # A player who accepted the privacy policy on an earlier launch.
 file(WRITE ${data}/busgame/prefs.json "{\"PrivacyPolicy\": 1}\n")
+if(camera_view)
+  file(WRITE ${data}/busgame/settings.json "{\"cameraView\": \"${camera_view}\"}\n")
+endif()
 math(EXPR quit "${at} + 1")
 list(APPEND args --fixed-step --size 1280x720 --screenshot-at ${at} ${shot} --quit-after ${quit})
 
@@ -73,6 +108,36 @@ if(expect_stopped)
   endif()
   if(CMAKE_MATCH_1 GREATER_EQUAL at OR out MATCHES "drives on")
     message(FATAL_ERROR "the bus was not standing at a station at ${at} s:\n${out}")
+  endif()
+endif()
+foreach(line ${expect_logged})
+  file(READ ${data}/busgame/dev.log logged)
+  string(FIND "${logged}" "ads: ${line}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "dev.log has no line \"ads: ${line}\":\n${logged}")
+  endif()
+endforeach()
+if(camera_view)
+  file(READ ${data}/busgame/settings.json kept)
+  if(NOT kept MATCHES "\"cameraView\": *\"${camera_view}\"")
+    message(FATAL_ERROR "the game did not keep the \"${camera_view}\" view:\n${kept}")
+  endif()
+  if(NOT camera_view STREQUAL "follow")
+    # The same moment in the follow view, the default: a view that was not
+    # taken up would give the same picture.
+    set(follow ${OUT}/${SHOT}-as-follow.png)
+    file(REMOVE ${follow})
+    file(REMOVE_RECURSE ${data}-as-follow)
+    file(WRITE ${data}-as-follow/busgame/prefs.json "{\"PrivacyPolicy\": 1}\n")
+    set(ENV{XDG_DATA_HOME} ${data}-as-follow)
+    list(TRANSFORM args REPLACE "^${shot}$" "${follow}")
+    run_game_for_shot(${GAME} ${follow} 280 follow_out ${args})
+    file(SHA256 ${shot} shot_hash)
+    file(SHA256 ${follow} follow_hash)
+    if(shot_hash STREQUAL follow_hash)
+      message(FATAL_ERROR "the ${camera_view} view shows the same picture as the follow view")
+    endif()
+    file(REMOVE ${follow})
   endif()
 endif()
 foreach(check ${checks})

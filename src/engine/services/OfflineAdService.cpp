@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace engine {
 namespace {
@@ -16,13 +17,20 @@ std::int64_t toNs(double seconds) {
     return std::llround(seconds * 1e9);
 }
 
+std::string positioned(const char* what, AdPosition position) {
+    static const char* const names[] = {"top",         "bottom",       "top left", "top right",
+                                        "bottom left", "bottom right", "centre"};
+    return std::string(what) + " at " + names[static_cast<int>(position)];
+}
+
 std::int64_t spend(std::int64_t left, std::int64_t ns) {
     return left == kNever ? kNever : std::max<std::int64_t>(0, left - ns);
 }
 }  // namespace
 
-OfflineAdService::OfflineAdService(AdTimes times)
-    : startUpLeftNs_(toNs(times.startUp)),
+OfflineAdService::OfflineAdService(AdTimes times, DevLog* log)
+    : log_(log),
+      startUpLeftNs_(toNs(times.startUp)),
       interstitial_{toNs(times.interstitial)},
       banner_{toNs(times.banner)},
       mediumBanner_{toNs(times.mediumBanner)} {}
@@ -32,7 +40,7 @@ void OfflineAdService::update(double realSeconds) {
     const std::int64_t startUp = std::min(ns, startUpLeftNs_);
     startUpLeftNs_ = spend(startUpLeftNs_, ns);
     ns -= startUp;
-    if (!available()) return;
+    if (!available() || !placeholders_) return;
     for (Kind* kind : {&interstitial_, &banner_, &mediumBanner_}) {
         if (!kind->requested || kind->loaded) continue;
         kind->loadNs = spend(kind->loadNs, ns);
@@ -40,8 +48,14 @@ void OfflineAdService::update(double realSeconds) {
     }
 }
 
-bool OfflineAdService::ready(Kind& kind) {
+bool OfflineAdService::ready(Kind& kind, const char* what) {
     kind.requested = true;
+    if (log_) {
+        const char* outcome = kind.loaded     ? "placeholder shown"
+                              : placeholders_ ? "loading a placeholder"
+                                              : "no ad network, nothing shown";
+        log_->write(std::string("ads: ") + what + " requested: " + outcome);
+    }
     return kind.loaded;
 }
 
@@ -50,21 +64,29 @@ bool OfflineAdService::onScreen(AdPosition position) {
     return p >= static_cast<int>(AdPosition::Top) && p <= static_cast<int>(AdPosition::Center);
 }
 
+void OfflineAdService::logNowhere(const char* what, AdPosition position) const {
+    if (log_)
+        log_->warning(std::string("ads: ") + what + " requested at position " +
+                      std::to_string(static_cast<int>(position)) +
+                      ", which is no place on screen: nothing shown");
+}
+
 void OfflineAdService::showInterstitial() {
-    if (ready(interstitial_)) view_.interstitial = true;
+    if (ready(interstitial_, "interstitial")) view_.interstitial = true;
 }
 
 void OfflineAdService::showBanner(AdPosition position) {
-    if (!onScreen(position)) return;
-    if (ready(banner_)) view_.banner = position;
+    if (!onScreen(position)) return logNowhere("small banner", position);
+    if (ready(banner_, positioned("small banner", position).c_str())) view_.banner = position;
 }
 
 void OfflineAdService::showMediumBanner(AdPosition position) {
-    if (!onScreen(position)) return;
-    if (ready(mediumBanner_)) view_.mediumBanner = position;
+    if (!onScreen(position)) return logNowhere("medium banner", position);
+    if (ready(mediumBanner_, positioned("medium banner", position).c_str())) view_.mediumBanner = position;
 }
 
 void OfflineAdService::hideMediumBanner() {
+    if (log_) log_->write("ads: medium banner hidden");
     view_.mediumBanner.reset();
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/services/AdService.h"
+#include "engine/services/DevLog.h"
 
 namespace engine {
 
@@ -24,15 +25,21 @@ struct AdView {
     std::optional<AdPosition> mediumBanner;
 };
 
-// The game's stand-in for an ad network, showing placeholders: one instance
-// for the whole run, driven by update() with real time (a paused game does not
-// hold up loading). Each kind loads once, starting at its first request, and
-// then stays loaded. Time spent before the service is available does not count
-// towards loading, as a network library loads nothing before it has started.
-// A time beyond some thirty years means "never".
+// The game's stand-in for an ad network: one instance for the whole run,
+// driven by update() with real time (a paused game does not hold up loading).
+// There is no network behind it, so by default nothing ever loads and nothing
+// shows, as with a real network that has no ad to fill a request; every
+// request still goes to the log. With placeholders on, each kind loads once,
+// starting at its first request, and then stays loaded, so layouts can be
+// checked with something where the ads would be. Time spent before the service
+// is available does not count towards loading, as a network library loads
+// nothing before it has started. A time beyond some thirty years means "never".
 class OfflineAdService : public AdService {
   public:
-    explicit OfflineAdService(AdTimes times = {});
+    explicit OfflineAdService(AdTimes times = {}, DevLog* log = nullptr);
+
+    void setPlaceholders(bool on) { placeholders_ = on; }
+    bool placeholders() const { return placeholders_; }
 
     void update(double realSeconds);
     void tick(double realSeconds) override { update(realSeconds); }
@@ -52,10 +59,13 @@ class OfflineAdService : public AdService {
         bool requested = false;
         bool loaded = false;
     };
-    // True when `kind` is ready; otherwise starts loading it.
-    static bool ready(Kind& kind);
+    // True when `kind` is ready; otherwise starts loading it. Logs the request.
+    bool ready(Kind& kind, const char* what);
     static bool onScreen(AdPosition position);
+    void logNowhere(const char* what, AdPosition position) const;
 
+    DevLog* log_;
+    bool placeholders_ = false;
     std::int64_t startUpLeftNs_;
     Kind interstitial_;
     Kind banner_;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 using engine::AdPosition;
@@ -28,8 +29,11 @@ std::string screen(const OfflineAdService& ads) {
 // each "?": "wait:S" update by S seconds, "frames:N" N updates of 1/60 s,
 // "I" interstitial, "B:P" small banner at P, "M:P" medium banner at P,
 // "H" hide medium banner, "D" dismiss the interstitial, "A" whether available.
-std::string run(const std::string& script) {
-    OfflineAdService ads(kTimes);
+// The service shows placeholders unless `placeholders` is false; what it logs
+// goes to `log` when one is given.
+std::string run(const std::string& script, bool placeholders = true, engine::DevLog* log = nullptr) {
+    OfflineAdService ads(kTimes, log);
+    ads.setPlaceholders(placeholders);
     std::istringstream in(script);
     std::string step, out;
     while (in >> step) {
@@ -133,6 +137,7 @@ TEST(OfflineAdService, HugeOrOddTimesDoNotBreakIt) {
 
     // A load that never ends, and load times that are no time at all.
     OfflineAdService odd({0.0, 1e300, std::nan(""), -5.0});
+    odd.setPlaceholders(true);
     EXPECT_TRUE(odd.available());
     odd.showInterstitial();
     odd.showBanner(AdPosition::Top);
@@ -143,6 +148,43 @@ TEST(OfflineAdService, HugeOrOddTimesDoNotBreakIt) {
     odd.showBanner(AdPosition::Top);
     odd.showMediumBanner(AdPosition::Center);
     EXPECT_EQ(screen(odd), "banner@0 medium@6");
+}
+
+TEST(OfflineAdService, WithoutPlaceholdersNothingEverShowsYetEveryRequestIsLogged) {
+    EXPECT_FALSE(OfflineAdService().placeholders());
+    const struct {
+        const char* script;
+        const char* expected;
+        std::vector<std::string> logged;
+    } cases[] = {
+        {"wait:1 I wait:10 I ? D ?",
+         "[-][-]",
+         {"ads: interstitial requested: no ad network, nothing shown",
+          "ads: interstitial requested: no ad network, nothing shown"}},
+        {"wait:1 B:1 M:6 wait:10 B:1 M:6 ? H ?",
+         "[-][-]",
+         {"ads: small banner at bottom requested: no ad network, nothing shown",
+          "ads: medium banner at centre requested: no ad network, nothing shown",
+          "ads: small banner at bottom requested: no ad network, nothing shown",
+          "ads: medium banner at centre requested: no ad network, nothing shown",
+          "ads: medium banner hidden"}},
+        // The service still starts, so the game's hooks go on asking.
+        {"A wait:1 A", "[off][on]", {}},
+        {"wait:1 B:9 ?",
+         "[-]",
+         {"warning: ads: small banner requested at position 9, which is no place on screen: nothing shown"}},
+    };
+    for (const auto& c : cases) {
+        engine::DevLog log;
+        EXPECT_EQ(run(c.script, false, &log), c.expected) << c.script;
+        EXPECT_EQ(std::vector<std::string>(log.lines().begin(), log.lines().end()), c.logged) << c.script;
+    }
+    // With placeholders the same requests say what became of them.
+    engine::DevLog log;
+    EXPECT_EQ(run("wait:1 I wait:3 I ?", true, &log), "[interstitial]");
+    EXPECT_EQ(std::vector<std::string>(log.lines().begin(), log.lines().end()),
+              (std::vector<std::string>{"ads: interstitial requested: loading a placeholder",
+                                        "ads: interstitial requested: placeholder shown"}));
 }
 
 }  // namespace
