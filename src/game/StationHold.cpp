@@ -1,6 +1,7 @@
 #include "game/StationHold.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/Scene.h"
@@ -17,8 +18,15 @@ bool contains(const std::vector<int>& slots, int slot) {
     return std::find(slots.begin(), slots.end(), slot) != slots.end();
 }
 
-float groundDistance(const glm::vec3& a, const glm::vec3& b) {
-    return glm::length(glm::vec2(b.x - a.x, b.z - a.z));
+// How far `at` lies outside the ground the stop covers, along the ground.
+float outside(const Footprint& f, const glm::vec3& at) {
+    const glm::vec2 d(at.x - f.floor.x, at.z - f.floor.z);
+    const glm::vec2 across(f.across.x, f.across.z), along(f.along.x, f.along.z);
+    // A stop with no volume is only its point.
+    if (glm::length(across) < 1e-6f || glm::length(along) < 1e-6f) return glm::length(d);
+    const float sideways = std::abs(glm::dot(d, glm::normalize(across))) - f.halfWidth;
+    const float lengthways = std::abs(glm::dot(d, glm::normalize(along))) - f.halfLength;
+    return glm::length(glm::vec2(std::max(0.0f, sideways), std::max(0.0f, lengthways)));
 }
 
 }  // namespace
@@ -66,7 +74,7 @@ HoldPhase StationHoldTracker::stationKind(const engine::SceneObject& bus, const 
     HoldPhase kind = HoldPhase::None;
     for (const Stop& stop : route.stops) {
         if (!stop.served || (stop.kind != StopKind::PickUp && stop.kind != StopKind::DropOff)) continue;
-        const float d = groundDistance(bus.position(), stop.point);
+        const float d = outside(stop.footprint, bus.position());
         if (d > kStationReach || d >= nearest) continue;
         nearest = d;
         kind = stop.kind == StopKind::PickUp ? HoldPhase::Boarding : HoldPhase::Alighting;

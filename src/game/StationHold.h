@@ -35,9 +35,11 @@ struct StationHold {
 
 // How long the go cue stays after the release, in scaled seconds.
 inline constexpr double kGoCueSeconds = 2.5;
-// A hold counts as a station's when the bus stands this close to the station it
-// has just served; other holds (a failed level) are not explained as boarding.
-inline constexpr float kStationReach = 30.0f;
+// A hold counts as a station's when the bus stands within this many metres of
+// the ground of the station it has just served (its middle can be half a bus
+// short of the zone it drove into); other holds, a failed level's, are not
+// explained as boarding.
+inline constexpr float kStationReach = 10.0f;
 
 // Follows one bus through its holds. Observe it once a frame (more often does
 // no harm): a hold's phases depend on who was waiting when it began, and the
