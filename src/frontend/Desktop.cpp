@@ -133,6 +133,7 @@ class DesktopGame {
     std::optional<tools::Autopilot> pilot_;
     // For the guide arrow and the station columns.
     game::RouteQuery route_;
+    game::StationHoldTracker hold_;
     std::string note_;  // shown on screen while there is nothing to play
 
     int pixelWidth_ = 0, pixelHeight_ = 0;
@@ -517,6 +518,7 @@ void DesktopGame::drawFrame() {
     const CanvasFit fit = CanvasFit::forWindow(pixelWidth_, pixelHeight_);
     if (pressed_ && (!world_->hasScene() || &world_->scene() != pressedIn_)) pressed_ = nullptr;
     if (route) gl::paintGuide(*ui_, fit, guideFor(world_->scene(), *route));
+    if (route) gl::paintHold(*ui_, fit, hold_.observe(*world_));
     if (world_->hasScene()) gl::paintWidgets(*ui_, fit, layoutUi(world_->scene()), pressed_);
     if (drivingScene() && showTouchControls(pixelWidth_, pixelHeight_, touched_) && !settingsScreen_.open())
         gl::paintTouchControls(*ui_, fit, touchState());

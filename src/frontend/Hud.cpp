@@ -73,4 +73,20 @@ std::string distanceLabel(float metres) {
     return std::to_string(whole) + " m";
 }
 
+std::string_view holdLine(game::HoldPhase phase) {
+    switch (phase) {
+        case game::HoldPhase::Boarding:
+            return "Passengers boarding…";
+        case game::HoldPhase::Alighting:
+            return "Passengers getting off…";
+        case game::HoldPhase::DoorsClosing:
+            return "Doors closing…";
+        case game::HoldPhase::Go:
+            return "Go! Drive on";
+        case game::HoldPhase::None:
+            break;
+    }
+    return {};
+}
+
 }  // namespace frontend

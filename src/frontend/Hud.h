@@ -4,6 +4,7 @@
 // drive next, worked out without any drawing.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -11,6 +12,7 @@
 
 #include "frontend/Canvas.h"
 #include "game/Route.h"
+#include "game/StationHold.h"
 
 namespace engine {
 class Scene;
@@ -60,5 +62,12 @@ std::vector<glm::vec2> arrowTriangles(glm::vec2 center, float size, float bearin
 
 // "85 m": whole metres.
 std::string distanceLabel(float metres);
+
+// The line that says why the bus stands at a station, and when it may go;
+// empty while there is nothing to say.
+std::string_view holdLine(game::HoldPhase phase);
+// Under the guide's distance label, clear of the clock and the buttons.
+inline constexpr float kHoldLineTop = 246.0f;
+inline constexpr float kHoldLineHeight = 44.0f;
 
 }  // namespace frontend

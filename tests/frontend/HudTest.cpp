@@ -177,3 +177,19 @@ TEST(GuideArrow, DistanceInWholeMetres) {
         {0.4f, "0 m"}, {85.6f, "86 m"}, {-3.0f, "0 m"}, {1234.2f, "1234 m"}, {99.5f, "100 m"}};
     for (const auto& [m, text] : cases) EXPECT_EQ(frontend::distanceLabel(m), text) << m;
 }
+
+// The player reads these while the bus will not move: each phase its own line,
+// nothing at all while driving.
+TEST(HoldLine, EachPhaseOfAStationsHoldSaysWhatIsHappening) {
+    const struct {
+        game::HoldPhase phase;
+        std::string_view line;
+    } cases[] = {
+        {game::HoldPhase::None, ""},
+        {game::HoldPhase::Boarding, "Passengers boarding…"},
+        {game::HoldPhase::Alighting, "Passengers getting off…"},
+        {game::HoldPhase::DoorsClosing, "Doors closing…"},
+        {game::HoldPhase::Go, "Go! Drive on"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(frontend::holdLine(c.phase), c.line);
+}

@@ -23,6 +23,19 @@ elseif(SHOT STREQUAL "station-camera-boarding")
   set(at 24)
   set(checks "2000 #F29E1A #808594 #FFFFFF")
   set(expect_stopped TRUE)
+elseif(SHOT STREQUAL "boarding-message")
+  # Held at level 1's first station while its passengers walk aboard: the
+  # HUD's line says so on its dark blue backing, which nothing else draws.
+  set(args --level 1 --autoplay)
+  set(at 22)
+  set(checks "6000 #123354" "2000 #FFFFFF")
+  set(expect_stopped TRUE)
+elseif(SHOT STREQUAL "go-cue")
+  # The autopilot stops there about 20.3 s in and the bus is let go about
+  # 37.3 s: for the next seconds the line is green.
+  set(args --level 1 --autoplay)
+  set(at 38)
+  set(checks "6000 #219945" "2000 #FFFFFF")
 elseif(SHOT STREQUAL "garage")
   set(args --scene Garage)
   set(at 3)

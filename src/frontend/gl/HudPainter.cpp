@@ -40,4 +40,20 @@ void paintGuide(UiRenderer& ui, const CanvasFit& fit, const std::optional<Guide>
     ui.text(label, box, 20.0f * fit.scale, {0.9f, 0.93f, 0.97f, 1.0f});
 }
 
+void paintHold(UiRenderer& ui, const CanvasFit& fit, const game::StationHold& hold) {
+    const std::string_view line = holdLine(hold.phase);
+    if (line.empty()) return;
+    const bool go = hold.phase == game::HoldPhase::Go;
+    const float size = 26.0f * fit.scale;
+    const float w = ui.font().lineWidth(line, size) + 48.0f * fit.scale;
+    const float h = kHoldLineHeight * fit.scale;
+    const Rect box{fit.offsetX + (kCanvasWidth * fit.scale - w) * 0.5f,
+                   fit.offsetY + kHoldLineTop * fit.scale, w, h};
+    // Opaque, so the line reads the same over a bright sky or a dark shelter.
+    const engine::Color waiting{0.07f, 0.2f, 0.33f, 1.0f};
+    const engine::Color drive{0.13f, 0.6f, 0.27f, 1.0f};
+    ui.framedRect(box, go ? drive : waiting, std::max(1.0f, 2.0f * fit.scale));
+    ui.text(line, box, size, {1.0f, 1.0f, 1.0f, 1.0f});
+}
+
 }  // namespace frontend::gl
