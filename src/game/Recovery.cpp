@@ -138,14 +138,25 @@ engine::SceneObject* Recovery::vehicle(engine::World& world) {
     if (world.scenesStarted() != sceneNumber_) {
         sceneNumber_ = world.scenesStarted();
         vehicle_ = nullptr;
+        framesToLookup_ = 0;
         tippedSince_ = -1.0;
     }
-    // Looked up again only when the one known is gone from play (a vehicle swapped in the garage).
-    if (!vehicle_ || !vehicle_->activeInHierarchy()) vehicle_ = world.scene().findWithTag("Player");
+    if (vehicle_ && vehicle_->activeInHierarchy()) return vehicle_;
+    // Looked up again when the one known is gone from play (a vehicle swapped in
+    // the garage), and only now and then in a scene without one (a menu), which
+    // would otherwise be walked whole every frame.
+    vehicle_ = nullptr;
+    if (framesToLookup_ > 0) {
+        --framesToLookup_;
+        return nullptr;
+    }
+    vehicle_ = world.scene().findWithTag("Player");
+    if (!vehicle_) framesToLookup_ = kLookupEvery;
     return vehicle_;
 }
 
 void Recovery::reset(engine::World& world) {
+    framesToLookup_ = 0;  // a press is worth a fresh look
     if (engine::SceneObject* v = vehicle(world)) putBack(world, *v);
 }
 

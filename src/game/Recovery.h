@@ -48,6 +48,8 @@ class Recovery {
     RouteQuery route_;
     engine::SceneObject* vehicle_ = nullptr;
     std::uint64_t sceneNumber_ = 0;
+    static constexpr int kLookupEvery = 30;  // frames
+    int framesToLookup_ = 0;
     double tippedSince_ = -1.0;  // scaled time; negative while upright
 };
 
