@@ -6,7 +6,7 @@
 namespace frontend {
 namespace {
 constexpr std::array<std::string_view, kActionCount> kActionNames = {
-    "Accelerate", "Brake", "SteerLeft", "SteerRight", "Handbrake", "Back", "Camera"};
+    "Accelerate", "Brake", "SteerLeft", "SteerRight", "Handbrake", "Back", "Camera", "Reset"};
 }
 
 std::string_view actionName(Action a) {
@@ -19,7 +19,7 @@ std::optional<Action> actionFromName(std::string_view name) {
     return std::nullopt;
 }
 
-engine::Key actionKey(Action a) {
+std::optional<engine::Key> actionKey(Action a) {
     switch (a) {
         case Action::Accelerate:
             return engine::Key::Up;
@@ -34,10 +34,12 @@ engine::Key actionKey(Action a) {
         case Action::Back:
             return engine::Key::Escape;
         case Action::Camera:
+            return engine::Key::C;
+        case Action::Reset:
         case Action::Count:
             break;
     }
-    return engine::Key::C;
+    return std::nullopt;
 }
 
 KeyBindings KeyBindings::defaults() {
@@ -49,6 +51,7 @@ KeyBindings KeyBindings::defaults() {
     b.set(Action::Handbrake, {"Space"});
     b.set(Action::Back, {"Escape"});
     b.set(Action::Camera, {"C"});
+    b.set(Action::Reset, {"R"});
     return b;
 }
 
@@ -131,8 +134,8 @@ std::vector<engine::Key> ControlMapper::pressesFor(const std::string& key) const
     const engine::Key own = engine::keyFromName(key, &known);
     if (known) out.push_back(own);
     if (const auto a = bindings_.actionOf(key)) {
-        const engine::Key k = actionKey(*a);
-        if (std::find(out.begin(), out.end(), k) == out.end()) out.push_back(k);
+        const std::optional<engine::Key> k = actionKey(*a);
+        if (k && std::find(out.begin(), out.end(), *k) == out.end()) out.push_back(*k);
     }
     return out;
 }
@@ -145,6 +148,8 @@ std::optional<engine::Action> frameAction(Action a) {
             return engine::Action::Back;
         case Action::Camera:
             return engine::Action::Camera;
+        case Action::Reset:
+            return engine::Action::Reset;
         default:
             return std::nullopt;
     }

@@ -16,14 +16,15 @@
 
 namespace frontend {
 
-enum class Action { Accelerate, Brake, SteerLeft, SteerRight, Handbrake, Back, Camera, Count };
+enum class Action { Accelerate, Brake, SteerLeft, SteerRight, Handbrake, Back, Camera, Reset, Count };
 inline constexpr int kActionCount = static_cast<int>(Action::Count);
 
 std::string_view actionName(Action a);
 std::optional<Action> actionFromName(std::string_view name);
 // Accelerate and brake press Up and Down for the game's own key checks, Back
-// presses Escape, Camera presses C, whatever keys they are bound to.
-engine::Key actionKey(Action a);
+// presses Escape, Camera presses C, whatever keys they are bound to. Reset
+// has no key of the game's own to press.
+std::optional<engine::Key> actionKey(Action a);
 // The input frame's action a bound action stands for, if any (the pedals and
 // the wheel are axes of the frame instead).
 std::optional<engine::Action> frameAction(Action a);

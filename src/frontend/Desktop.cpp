@@ -498,6 +498,8 @@ void DesktopGame::handle(const SDL_Event& e) {
             } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y) {
                 input_.pressKey(engine::Key::C);
                 input_.press(engine::Action::Camera);
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
+                input_.press(engine::Action::Reset);
             }
             break;
         }

@@ -68,7 +68,8 @@ const std::vector<std::pair<int, int>>& resolutions() {
 }
 
 namespace {
-constexpr float kRowHeight = 40.0f;
+// Tight enough for every binding row above the notice and the Close button.
+constexpr float kRowHeight = 36.0f;
 constexpr float kTop = 110.0f;
 constexpr float kLabelX = 300.0f;
 constexpr float kButtonX = 720.0f;

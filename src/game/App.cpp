@@ -97,8 +97,10 @@ void App::step(const engine::InputFrame& input, double seconds) {
     if (input.wasPressed(engine::Action::Back) && world_->hasScene()) pressBack(world_->scene());
     engine::applyCameraInput(world_->cameraRig(), input.wasPressed(engine::Action::Camera), input.lookX,
                              input.lookY);
+    if (input.wasPressed(engine::Action::Reset)) recovery_.reset(*world_);
     world_->input().next() = input;
     world_->frame(seconds);
+    recovery_.watch(*world_);
     runs_.observe(*world_);
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/services/Input.h"
+#include "game/Recovery.h"
 #include "game/RunRecord.h"
 
 namespace game {
@@ -65,6 +66,7 @@ class App {
     engine::World* world_;
     std::string assetDir_;
     RunTracker runs_;
+    Recovery recovery_;
 };
 
 }  // namespace game

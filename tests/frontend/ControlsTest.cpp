@@ -48,6 +48,8 @@ TEST(ControlMapper, KeyPressesReachTheFrameAsTheirOwnKeyTheirActionsKeyAndTheirA
         {"5", {engine::Key::Alpha5}, 0},
         {"Return", {engine::Key::Return}, 0},
         {"F7", {}, 0},
+        // the reset has no key of the game's own behind it
+        {"R", {}, InputFrame::bit(engine::Action::Reset)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(m.pressesFor(c.key), c.presses) << c.key;

@@ -38,6 +38,8 @@ class PhysicsSystem {
     virtual void detach(Component& /*c*/) {}
     // Its settings changed at run time (kinematic flag, size).
     virtual void changed(Component& /*c*/) {}
+    // A body the game put somewhere by hand starts from rest where it now stands.
+    virtual void halt(Component& /*c*/) {}
     // How far a ball of `radius` gets from `from` towards `to` before it touches
     // the fixed world (static boxes and terrain; triggers and bodies never stop
     // it), as a fraction of the way: 1 when the way is clear.

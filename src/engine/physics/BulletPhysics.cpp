@@ -384,6 +384,7 @@ class BulletPhysics final : public PhysicsSystem {
     void attach(Component& c) override;
     void detach(Component& c) override;
     void changed(Component& c) override;
+    void halt(Component& c) override;
     float castSphere(const Vec3& from, const Vec3& to, float radius) const override;
 
   private:
@@ -764,6 +765,36 @@ void BulletPhysics::changed(Component& c) {
                 rebuildBody(*rec->body);
                 buildVehicle(*rec);
             }
+    }
+}
+
+void BulletPhysics::halt(Component& c) {
+    const auto it = bodyOf_.find(&c);
+    if (it == bodyOf_.end() || !it->second->inWorld) return;
+    BodyRecord& b = *it->second;
+    const SceneObject& o = b.component->object();
+    const btTransform t = poseOf(o) * shift(b.com);
+    b.body->setWorldTransform(t);
+    b.body->setInterpolationWorldTransform(t);
+    b.motion.target = t;
+    b.body->setLinearVelocity(btVector3(0, 0, 0));
+    b.body->setAngularVelocity(btVector3(0, 0, 0));
+    b.body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    b.body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    b.body->clearForces();
+    b.body->activate(true);
+    b.lastPosition = o.localPosition();
+    b.lastRotation = o.localRotation();
+    b.lastParent = o.parent();
+    // Wheels still spinning or sprung from where it was would kick it on landing.
+    if (b.vehicle && b.vehicle->vehicle) {
+        btRaycastVehicle& v = *b.vehicle->vehicle;
+        v.resetSuspension();
+        for (int i = 0; i < v.getNumWheels(); ++i) {
+            v.getWheelInfo(i).m_deltaRotation = 0;
+            v.getWheelInfo(i).m_rotation = 0;
+            v.updateWheelTransform(i, false);
+        }
     }
 }
 

@@ -34,6 +34,13 @@ void Rigidbody::setKinematic(bool kinematic) {
         if (auto* p = world().physics()) p->changed(*this);
 }
 
+void Rigidbody::halt() {
+    velocity = Vec3(0.0f);
+    angularVelocity = Vec3(0.0f);
+    if (isActiveAndEnabled())
+        if (auto* p = world().physics()) p->halt(*this);
+}
+
 void Rigidbody::onEnable() {
     if (auto* p = world().physics()) p->attach(*this);
 }

@@ -23,6 +23,9 @@ class Rigidbody : public Component {
 
     Vec3 velocity{0.0f};
     Vec3 angularVelocity{0.0f};
+    // At rest where its object now stands, from this moment: for a body picked
+    // up and put down by the game, which must not keep the motion it had.
+    void halt();
 
     static void describe(ClassBuilder<Rigidbody>& c);
     void onEnable() override;
