@@ -129,6 +129,18 @@ struct BodyRecord {
     Handle handle;
 };
 
+// Puts the body at `t`, at rest: no motion carried over, nothing left of its forces.
+void standAt(BodyRecord& b, const btTransform& t) {
+    b.body->setWorldTransform(t);
+    b.body->setInterpolationWorldTransform(t);
+    b.motion.target = t;
+    b.body->setLinearVelocity(btVector3(0, 0, 0));
+    b.body->setAngularVelocity(btVector3(0, 0, 0));
+    b.body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    b.body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    b.body->clearForces();
+}
+
 // The entry of a ray into a box, as a fraction of from -> to; false when it
 // misses or starts inside (as Bullet's own casts report it).
 bool rayIntoBox(const btTransform& box, const btVector3& half, const btVector3& from, const btVector3& to,
@@ -748,14 +760,7 @@ void BulletPhysics::changed(Component& c) {
         b.kinematic = rb->isKinematic();
         // Switching either way starts from rest, where the body stands now.
         const btTransform t = poseOf(rb->object()) * shift(b.com);
-        b.body->setWorldTransform(t);
-        b.body->setInterpolationWorldTransform(t);
-        b.motion.target = t;
-        b.body->setLinearVelocity(btVector3(0, 0, 0));
-        b.body->setAngularVelocity(btVector3(0, 0, 0));
-        b.body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
-        b.body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
-        b.body->clearForces();
+        standAt(b, t);
         configureBody(b);
         addBodyToWorld(b);
     } else if (auto* v = dynamic_cast<Vehicle*>(&c)) {
@@ -774,14 +779,7 @@ void BulletPhysics::halt(Component& c) {
     BodyRecord& b = *it->second;
     const SceneObject& o = b.component->object();
     const btTransform t = poseOf(o) * shift(b.com);
-    b.body->setWorldTransform(t);
-    b.body->setInterpolationWorldTransform(t);
-    b.motion.target = t;
-    b.body->setLinearVelocity(btVector3(0, 0, 0));
-    b.body->setAngularVelocity(btVector3(0, 0, 0));
-    b.body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
-    b.body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
-    b.body->clearForces();
+    standAt(b, t);
     b.body->activate(true);
     b.lastPosition = o.localPosition();
     b.lastRotation = o.localRotation();
