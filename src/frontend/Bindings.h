@@ -62,6 +62,7 @@ struct PadState {
     float leftTrigger = 0.0f;
     float rightTrigger = 0.0f;
     bool handbrake = false;
+    float rightX = 0.0f, rightY = 0.0f;  // looking around
 };
 
 // The on-screen touch controls held this frame.

@@ -231,11 +231,11 @@ void DesktopGame::startWorld() {
     world_->cameraRig().setView(settings_.cameraView);
     // Scripts read this line to know how a run they started went.
     app_->runs().onRunEnded([](const game::RunRecord& run) {
+        const std::string how = run.outcome == game::RunOutcome::Completed
+                                    ? "completed"
+                                    : "failed: " + std::string(game::outcomeText(run));
         std::printf("busgame: %.2f s: %slevel %d %s\n", run.endedAt,
-                    run.mode == game::RunMode::FreeDrive ? "free-drive " : "", run.level,
-                    run.outcome == game::RunOutcome::Completed
-                        ? "completed"
-                        : ("failed: " + std::string(game::outcomeText(run))).c_str());
+                    run.mode == game::RunMode::FreeDrive ? "free-drive " : "", run.level, how.c_str());
         std::fflush(stdout);
     });
     if (!error.empty()) {
@@ -247,18 +247,13 @@ void DesktopGame::startWorld() {
 }
 
 void DesktopGame::stepGame(double seconds) {
-    mapper_.apply(input_, padState(), touchState());
+    const PadState pad = padState();
+    mapper_.apply(input_, pad, touchState());
     // The right stick looks around at a steady rate, whatever the frame rate.
     constexpr float kStickDegreesPerSecond = 120.0f, kStickDeadZone = 0.2f;
     const float turn = kStickDegreesPerSecond * static_cast<float>(seconds);
-    for (const auto& entry : pads_) {
-        auto axis = [pad = entry.second](SDL_GameControllerAxis a) {
-            return applyDeadZone(static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f,
-                                 kStickDeadZone);
-        };
-        input_.lookX += axis(SDL_CONTROLLER_AXIS_RIGHTX) * turn;
-        input_.lookY += axis(SDL_CONTROLLER_AXIS_RIGHTY) * turn;
-    }
+    input_.lookX += applyDeadZone(pad.rightX, kStickDeadZone) * turn;
+    input_.lookY += applyDeadZone(pad.rightY, kStickDeadZone) * turn;
     // The autopilot has the wheel: it sets the pedals after the player's controls.
     if (pilot_) pilot_->drive(input_);
     app_->step(input_, seconds);
@@ -291,8 +286,13 @@ PadState DesktopGame::padState() const {
         auto axis = [p = pad](SDL_GameControllerAxis a) {
             return static_cast<float>(SDL_GameControllerGetAxis(p, a)) / 32767.0f;
         };
-        const float x = axis(SDL_CONTROLLER_AXIS_LEFTX);
-        if (std::fabs(x) > std::fabs(s.leftX)) s.leftX = x;
+        // Of several controllers, the one pushed furthest counts.
+        auto strongest = [](float& into, float v) {
+            if (std::fabs(v) > std::fabs(into)) into = v;
+        };
+        strongest(s.leftX, axis(SDL_CONTROLLER_AXIS_LEFTX));
+        strongest(s.rightX, axis(SDL_CONTROLLER_AXIS_RIGHTX));
+        strongest(s.rightY, axis(SDL_CONTROLLER_AXIS_RIGHTY));
         s.leftTrigger = std::max(s.leftTrigger, axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
         s.rightTrigger = std::max(s.rightTrigger, axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
         s.handbrake = s.handbrake || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A);
