@@ -138,6 +138,7 @@ class DesktopGame {
     std::optional<KeyPilot> keyPilot_;
     std::optional<SDL_Event> pilotRelease_;  // its click goes up the frame after
     std::optional<game::RunOutcome> runEnded_;
+    int pilotKeys_ = 0, pilotClicks_ = 0;
     // For the guide arrow and the station columns.
     game::RouteQuery route_;
     game::StationHoldTracker hold_;
@@ -638,8 +639,13 @@ void DesktopGame::playPilot(double frameSeconds) {
     for (const PilotInput& in : keyPilot_->act(mapper_.bindings(), frameSeconds)) {
         if (in.kind != PilotInput::Kind::Click) {
             pushKey(in.key, in.kind == PilotInput::Kind::KeyDown);
+            if (in.kind == PilotInput::Kind::KeyDown) ++pilotKeys_;
             continue;
         }
+        // Scripts read these lines to know which way the pilot went.
+        std::printf("busgame: %.2f s: key pilot clicks \"%s\"\n", world_->time(), in.what.c_str());
+        std::fflush(stdout);
+        ++pilotClicks_;
         // Canvas to drawable pixels to window points: where a mouse would be.
         const Rect r = CanvasFit::forWindow(pixelWidth_, pixelHeight_).toPixels({in.x, in.y, 0, 0});
         int ww = 0, wh = 0;
@@ -807,7 +813,10 @@ int DesktopGame::run() {
         playScript(elapsed);
         if (keyPilot_ && !frozen()) playPilot(dt);
     }
-    if (keyPilot_ && !pilotCompleted) status = 1;
+    if (keyPilot_) {
+        std::printf("busgame: key pilot: %d driving key presses, %d clicks\n", pilotKeys_, pilotClicks_);
+        if (!pilotCompleted) status = 1;
+    }
     if (!settings_.fullscreen && !options_.width) {
         SDL_GetWindowSize(window_, &settings_.width, &settings_.height);
     }

@@ -170,9 +170,9 @@ std::vector<PilotInput> KeyPilot::act(const KeyBindings& bindings, double frameS
         std::string& down = down_[static_cast<std::size_t>(i)];
         if (hands_.holds(a) && down.empty() && !bindings.keys(a).empty()) {
             down = bindings.keys(a).front();
-            out.push_back({PilotInput::Kind::KeyDown, down});
+            out.push_back({PilotInput::Kind::KeyDown, down, 0, 0, {}});
         } else if (!hands_.holds(a) && !down.empty()) {
-            out.push_back({PilotInput::Kind::KeyUp, down});
+            out.push_back({PilotInput::Kind::KeyUp, down, 0, 0, {}});
             down.clear();
         }
     }
@@ -182,7 +182,7 @@ std::vector<PilotInput> KeyPilot::act(const KeyBindings& bindings, double frameS
     if (completion_) return out;
     if (engine::Button* b = menus_.next(items, frameSeconds)) {
         const Rect r = canvasRect(*b);
-        out.push_back({PilotInput::Kind::Click, {}, r.centerX(), r.centerY()});
+        out.push_back({PilotInput::Kind::Click, {}, r.centerX(), r.centerY(), b->object().path()});
     }
     return out;
 }

@@ -89,6 +89,7 @@ struct PilotInput {
     Kind kind = Kind::KeyDown;
     std::string key;     // as SDL names it
     float x = 0, y = 0;  // canvas point of a click
+    std::string what;    // the path of the button clicked
 };
 
 class KeyPilot {
