@@ -23,6 +23,7 @@
 #include "frontend/Bindings.h"
 #include "frontend/Canvas.h"
 #include "frontend/Hud.h"
+#include "frontend/KeyPilot.h"
 #include "frontend/MixerSound.h"
 #include "frontend/Options.h"
 #include "frontend/Overlays.h"
@@ -110,6 +111,9 @@ class DesktopGame {
     // The interstitial holds the game as focus loss does, from the frame it appears.
     void holdForInterstitial();
     void playScript(double elapsed);
+    // The key pilot's hands for the coming frame, through SDL's queue as a player's input comes.
+    void playPilot(double frameSeconds);
+    void pushKey(const std::string& name, bool down);
     void dismissInterstitial();
 
     Options options_;
@@ -131,6 +135,10 @@ class DesktopGame {
     AdOverlay adOverlay_;
     bool heldForAd_ = false;
     std::optional<tools::Autopilot> pilot_;
+    std::optional<KeyPilot> keyPilot_;
+    std::optional<SDL_Event> pilotRelease_;  // its click goes up the frame after
+    std::optional<game::RunOutcome> runEnded_;
+    int pilotKeys_ = 0, pilotClicks_ = 0;
     // For the guide arrow and the station columns.
     game::RouteQuery route_;
     game::StationHoldTracker hold_;
@@ -230,7 +238,8 @@ void DesktopGame::startWorld() {
     world_ = &app_->world();
     world_->cameraRig().setView(settings_.cameraView);
     // Scripts read this line to know how a run they started went.
-    app_->runs().onRunEnded([](const game::RunRecord& run) {
+    app_->runs().onRunEnded([this](const game::RunRecord& run) {
+        runEnded_ = run.outcome;
         const std::string how = run.outcome == game::RunOutcome::Completed
                                     ? "completed"
                                     : "failed: " + std::string(game::outcomeText(run));
@@ -243,6 +252,9 @@ void DesktopGame::startWorld() {
         note_ = error + " (see the terminal).";
     } else if (options_.autoplay && (options_.level || options_.freeLevel)) {
         pilot_.emplace(*world_);
+    } else if (options_.keyPilot) {
+        std::string why;
+        if (const auto plan = parsePilotPlan(*options_.keyPilot, why)) keyPilot_.emplace(*world_, *plan);
     }
 }
 
@@ -607,6 +619,54 @@ void DesktopGame::playScript(double elapsed) {
     SDL_PushEvent(&e);
 }
 
+void DesktopGame::pushKey(const std::string& name, bool down) {
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    if (key == SDLK_UNKNOWN) return;
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(window_);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&e);
+}
+
+void DesktopGame::playPilot(double frameSeconds) {
+    if (pilotRelease_) {
+        SDL_PushEvent(&*pilotRelease_);
+        pilotRelease_.reset();
+    }
+    for (const PilotInput& in : keyPilot_->act(mapper_.bindings(), frameSeconds)) {
+        if (in.kind != PilotInput::Kind::Click) {
+            pushKey(in.key, in.kind == PilotInput::Kind::KeyDown);
+            if (in.kind == PilotInput::Kind::KeyDown) ++pilotKeys_;
+            continue;
+        }
+        // Scripts read these lines to know which way the pilot went.
+        std::printf("busgame: %.2f s: key pilot clicks \"%s\"\n", world_->time(), in.what.c_str());
+        std::fflush(stdout);
+        ++pilotClicks_;
+        // Canvas to drawable pixels to window points: where a mouse would be.
+        const Rect r = CanvasFit::forWindow(pixelWidth_, pixelHeight_).toPixels({in.x, in.y, 0, 0});
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = SDL_GetWindowID(window_);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.clicks = 1;
+        e.button.x =
+            static_cast<int>(r.x * static_cast<float>(ww) / static_cast<float>(std::max(pixelWidth_, 1)));
+        e.button.y =
+            static_cast<int>(r.y * static_cast<float>(wh) / static_cast<float>(std::max(pixelHeight_, 1)));
+        SDL_PushEvent(&e);
+        pilotRelease_ = e;
+        pilotRelease_->type = SDL_MOUSEBUTTONUP;
+        pilotRelease_->button.state = SDL_RELEASED;
+    }
+}
+
 bool DesktopGame::capture(const std::string& path) {
     std::string error;
     if (gl::writeScreenshot(path, pixelWidth_, pixelHeight_, error)) return true;
@@ -688,6 +748,8 @@ int DesktopGame::run() {
     auto last = start;
     double gameSeconds = 0.0;  // the script's clock under --fixed-step
     bool pilotWaiting = false;
+    std::optional<double> pilotDoneAt;  // when the key pilot's run came to its end
+    bool pilotCompleted = false;
     double fpsWindowStart = 0.0;
     int fpsFrames = 0;
     bool shot = false;
@@ -703,7 +765,10 @@ int DesktopGame::run() {
             stepGame(dt);
             if (interstitialShown()) holdForInterstitial();
             // Scripts read these lines to know what the pictures show.
-            if (pilot_ && pilot_->waiting() != pilotWaiting) {
+            const tools::Autopilot* driver = pilot_      ? &*pilot_
+                                             : keyPilot_ ? &keyPilot_->autopilot()
+                                                         : nullptr;
+            if (driver && driver->waiting() != pilotWaiting) {
                 pilotWaiting = !pilotWaiting;
                 std::printf("busgame: %.2f s: %s\n", world_->time(),
                             pilotWaiting ? "stopped at a station" : "drives on");
@@ -727,9 +792,30 @@ int DesktopGame::run() {
             shot = true;
             if (!capture(options_.screenshotFile)) status = 1;
         }
+        if (keyPilot_) {
+            const bool failed = runEnded_ && *runEnded_ != game::RunOutcome::Completed;
+            if (!pilotDoneAt && (keyPilot_->completionShown() || failed)) {
+                pilotDoneAt = elapsed;
+                pilotCompleted = !failed;
+                if (!failed) {
+                    std::printf("busgame: %.2f s: the level-complete panel shows\n", world_->time());
+                    std::fflush(stdout);
+                }
+            }
+            // A second for the panel to settle in the picture.
+            if (pilotDoneAt && elapsed >= *pilotDoneAt + 1.0) {
+                running_ = false;
+                if (!options_.endScreenshot.empty() && !capture(options_.endScreenshot)) status = 1;
+            }
+        }
         SDL_GL_SwapWindow(window_);
         if (options_.quitAfter && elapsed >= *options_.quitAfter) running_ = false;
         playScript(elapsed);
+        if (keyPilot_ && !frozen()) playPilot(dt);
+    }
+    if (keyPilot_) {
+        std::printf("busgame: key pilot: %d driving key presses, %d clicks\n", pilotKeys_, pilotClicks_);
+        if (!pilotCompleted) status = 1;
     }
     if (!settings_.fullscreen && !options_.width) {
         SDL_GetWindowSize(window_, &settings_.width, &settings_.height);

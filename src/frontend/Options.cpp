@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "frontend/KeyPilot.h"
 #include "game/LevelStart.h"
 
 namespace frontend {
@@ -33,8 +34,14 @@ const char* usage() {
            "  --scene-file PATH          open a scene file instead of the first scene of the build\n"
            "  --scene NAME               open a scene of the build by name, alias or index\n"
            "  --level N [--bus K]        play bus level N (1 to 20) with bus K (0 to 5)\n"
-           "  --autoplay                 with --level: the autopilot drives the bus along the route\n"
            "  --free-level N             play free-drive level N (1 to 12)\n"
+           "  --autoplay                 with --level or --free-level: the autopilot drives the level\n"
+           "  --keypilot bus:N|free:N    play bus level N or free-drive level N from the first screen\n"
+           "                             with the autopilot at the keys and mouse: it clicks through\n"
+           "                             the menus and drives with the bound keys; the game quits a\n"
+           "                             second after the level-complete panel shows (status 0) or\n"
+           "                             the run fails (status 1)\n"
+           "  --end-screenshot FILE      with --keypilot: write a PNG of the window as it quits\n"
            "  --fixed-step               every frame is 1/60 s of game time, and the seconds of\n"
            "                             --screenshot-at and --quit-after are game seconds\n"
            "  --screenshot-at SECONDS FILE  write a PNG of the window after SECONDS\n"
@@ -181,6 +188,15 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             } else {
                 out.freeLevel = n;
             }
+        } else if (a == "--keypilot") {
+            const std::string* v = value("bus:N or free:N");
+            if (!v) return false;
+            if (!parsePilotPlan(*v, error)) return false;
+            out.keyPilot = *v;
+        } else if (a == "--end-screenshot") {
+            const std::string* v = value("a file");
+            if (!v) return false;
+            out.endScreenshot = *v;
         } else if (a == "--autoplay") {
             out.autoplay = true;
         } else if (a == "--fixed-step") {
@@ -198,8 +214,22 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         error = "choose one of --scene-file, --scene, --level and --free-level";
         return false;
     }
-    if ((out.autoplay || busGiven) && !out.level) {
-        error = std::string(out.autoplay ? "--autoplay" : "--bus") + " needs --level";
+    if (out.keyPilot && (starts > 0 || out.autoplay)) {
+        error =
+            "--keypilot starts from the first screen: no --scene-file, --scene, --level, --free-level or "
+            "--autoplay";
+        return false;
+    }
+    if (!out.endScreenshot.empty() && !out.keyPilot) {
+        error = "--end-screenshot needs --keypilot";
+        return false;
+    }
+    if (out.autoplay && !out.level && !out.freeLevel) {
+        error = "--autoplay needs --level or --free-level";
+        return false;
+    }
+    if (busGiven && !out.level) {
+        error = "--bus needs --level";
         return false;
     }
     return true;

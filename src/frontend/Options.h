@@ -25,9 +25,12 @@ struct Options {
     std::optional<int> level;              // --level N: bus level N as its menu button starts it
     int bus = 0;                           // --bus K, with --level
     std::optional<int> freeLevel;          // --free-level N: free-drive level N
-    bool autoplay = false;                 // --autoplay, with --level: the autopilot drives
-    bool fixedStep = false;                // --fixed-step: every frame is 1/60 s of game time
-    std::optional<double> screenshotAt;    // --screenshot-at SECONDS FILE
+    bool autoplay = false;                 // --autoplay, with --level or --free-level: the autopilot drives
+    // --keypilot bus:N or free:N: from the first screen, the autopilot plays through the keys and mouse
+    std::optional<std::string> keyPilot;
+    std::string endScreenshot;           // --end-screenshot FILE, with --keypilot
+    bool fixedStep = false;              // --fixed-step: every frame is 1/60 s of game time
+    std::optional<double> screenshotAt;  // --screenshot-at SECONDS FILE
     std::string screenshotFile;
     std::optional<double> quitAfter;  // --quit-after SECONDS
     // --key-at SECONDS KEY, --look-at SECONDS DX DY and --click-at SECONDS X Y, any number of
@@ -43,7 +46,8 @@ struct Options {
 
     // A script is driving the run: no pause when the window loses focus.
     bool scripted() const {
-        return screenshotAt || quitAfter || benchRender || autoplay || fixedStep || !inputs.empty();
+        return screenshotAt || quitAfter || benchRender || autoplay || keyPilot || fixedStep ||
+               !inputs.empty();
     }
 };
 

@@ -42,6 +42,28 @@ TEST(Options, LevelStartsAreRead) {
     EXPECT_FALSE(free.level);
     EXPECT_FALSE(free.scripted());
 
+    // The autopilot drives a free-drive level as well as a bus level.
+    frontend::Options freeAuto;
+    ASSERT_TRUE(frontend::parseOptions({"--free-level", "3", "--autoplay"}, freeAuto, error)) << error;
+    EXPECT_EQ(freeAuto.freeLevel, 3);
+    EXPECT_TRUE(freeAuto.autoplay);
+    EXPECT_TRUE(freeAuto.scripted());
+
+    // The key pilot starts from the first screen, so no level is opened for it.
+    frontend::Options keys;
+    ASSERT_TRUE(frontend::parseOptions(
+        {"--keypilot", "free:2", "--end-screenshot", "end.png", "--fixed-step"}, keys, error))
+        << error;
+    EXPECT_EQ(keys.keyPilot, "free:2");
+    EXPECT_EQ(keys.endScreenshot, "end.png");
+    EXPECT_FALSE(keys.level);
+    EXPECT_FALSE(keys.freeLevel);
+    EXPECT_FALSE(keys.autoplay);
+    frontend::Options keysOnly;
+    ASSERT_TRUE(frontend::parseOptions({"--keypilot", "bus:11"}, keysOnly, error)) << error;
+    // Nobody watches the focus of a window the key pilot plays in.
+    EXPECT_TRUE(keysOnly.scripted());
+
     frontend::Options scene;
     ASSERT_TRUE(frontend::parseOptions({"--scene", "Garage"}, scene, error)) << error;
     EXPECT_EQ(scene.scene, "Garage");
@@ -85,9 +107,10 @@ TEST(Options, ScriptedInputComesInTimeOrderAndAdPlaceholdersAreOffUnlessAsked) {
 }
 
 TEST(Options, HelpListsEveryOption) {
-    for (const char* option : {"--scene-file", "--scene ", "--level", "--bus", "--autoplay", "--free-level",
-                               "--fixed-step", "--screenshot-at", "--quit-after", "--bench-render", "--size",
-                               "--gles", "--verbose", "--key-at", "--show-ad-placeholders"})
+    for (const char* option :
+         {"--scene-file", "--scene ", "--level", "--bus", "--autoplay", "--free-level", "--fixed-step",
+          "--screenshot-at", "--quit-after", "--bench-render", "--size", "--gles", "--verbose", "--key-at",
+          "--show-ad-placeholders", "--keypilot", "--end-screenshot"})
         EXPECT_NE(std::string(frontend::usage()).find(option), std::string::npos) << option;
 }
 
@@ -122,8 +145,16 @@ TEST(Options, BadArgumentsAreRefusedWithTheReason) {
         {{"--level", "two"}, "two"},
         {{"--level", "1", "--bus", "6"}, "0 to 5"},
         {{"--free-level", "13"}, "1 to 12"},
-        {{"--autoplay"}, "--autoplay needs --level"},
-        {{"--autoplay", "--free-level", "2"}, "--autoplay needs --level"},
+        {{"--autoplay"}, "--autoplay needs --level or --free-level"},
+        {{"--keypilot"}, "--keypilot"},
+        {{"--keypilot", "bus:21"}, "1 to 20"},
+        {{"--keypilot", "free:0"}, "1 to 12"},
+        {{"--keypilot", "train:1"}, "bus:N or free:N"},
+        {{"--keypilot", "bus:1", "--level", "1"}, "first screen"},
+        {{"--keypilot", "free:1", "--scene", "Garage"}, "first screen"},
+        {{"--keypilot", "bus:1", "--autoplay"}, "first screen"},
+        {{"--end-screenshot", "end.png"}, "--end-screenshot needs --keypilot"},
+        {{"--keypilot", "bus:1", "--end-screenshot"}, "--end-screenshot"},
         {{"--bus", "2"}, "--bus needs --level"},
         {{"--level", "1", "--scene", "Garage"}, "choose one"},
         {{"--scene-file", "a.json", "--free-level", "1"}, "choose one"},

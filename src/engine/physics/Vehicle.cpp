@@ -117,6 +117,13 @@ float clamp01(float v) {
 }
 }  // namespace
 
+float Vehicle::steerLimitDegrees(float speedKmh) const {
+    const VehicleTuning& t = tuning;
+    const float speed = std::fabs(speedKmh);
+    const float reach = t.steerFalloffSpeed > 0.0f ? std::min(speed / t.steerFalloffSpeed, 1.0f) : 1.0f;
+    return t.steerAngle + (t.steerAngleAtSpeed - t.steerAngle) * reach;
+}
+
 DriveCommand Vehicle::drive(const DriveInput& input, float forwardKmh, float dt) {
     const VehicleTuning& t = tuning;
     const float throttle = clamp01(input.throttle);
@@ -162,8 +169,7 @@ DriveCommand Vehicle::drive(const DriveInput& input, float forwardKmh, float dt)
         if (rear > 0) cmd.rearBrakeForce += t.handbrakeForce / static_cast<float>(rear);
     }
 
-    const float reach = t.steerFalloffSpeed > 0.0f ? std::min(speed / t.steerFalloffSpeed, 1.0f) : 1.0f;
-    const float limit = t.steerAngle + (t.steerAngleAtSpeed - t.steerAngle) * reach;
+    const float limit = steerLimitDegrees(speed);
     const float steer = std::isfinite(input.steer) ? std::clamp(input.steer, -1.0f, 1.0f) : 0.0f;
     const float target = steer * limit;
     const float stepMax = t.steerRate * dt;

@@ -91,6 +91,8 @@ class Vehicle : public Component {
     bool reversing() const { return reverse_; }
     float speedKmh() const { return speedKmh_; }  // signed: negative backwards
     float steerDegrees() const { return steer_; }
+    // How far the front wheels can turn at `speedKmh` (either way), in degrees.
+    float steerLimitDegrees(float speedKmh) const;
 
     // One step of the driver's logic; `forwardKmh` is the current signed speed.
     DriveCommand drive(const DriveInput& input, float forwardKmh, float dt);
