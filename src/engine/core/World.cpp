@@ -111,23 +111,27 @@ void World::frame(double realSeconds) {
     runStarts();
 
     // 5. Per-frame calls, in scene order. Components added meanwhile wait for their start.
-    auto runPhase = [&](const std::vector<Component*>& list, const char* what, auto call) {
+    auto runPhase = [&](FramePhase phase, const std::vector<Component*>& list, const char* what, auto call) {
+        const PhaseTimer timer(profile_, phase);
         const std::size_t n = list.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = list[i];
             if (c->started_ && c->isActiveAndEnabled()) guarded(*c, what, [&] { call(c); });
         }
     };
-    runPhase(scene_->updaters(static_cast<int>(UpdatePhase::Behaviour)), "update",
+    runPhase(FramePhase::Behaviours, scene_->updaters(static_cast<int>(UpdatePhase::Behaviour)), "update",
              [](Component* c) { c->update(); });
 
     // 6. Engine movers, then sequences and delayed calls that are due.
-    runPhase(scene_->updaters(static_cast<int>(UpdatePhase::Engine)), "update",
+    runPhase(FramePhase::Movers, scene_->updaters(static_cast<int>(UpdatePhase::Engine)), "update",
              [](Component* c) { c->update(); });
-    scheduler_.runDue(timeNs(), *this);
+    {
+        const PhaseTimer timer(profile_, FramePhase::Sequences);
+        scheduler_.runDue(timeNs(), *this);
+    }
 
     // 7. After-frame calls.
-    runPhase(scene_->lateUpdaters(), "lateUpdate", [](Component* c) { c->lateUpdate(); });
+    runPhase(FramePhase::LateUpdate, scene_->lateUpdaters(), "lateUpdate", [](Component* c) { c->lateUpdate(); });
     cameraRig_.update();
 
     // 8. A requested load.

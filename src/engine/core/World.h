@@ -12,6 +12,7 @@
 #include "engine/audio/SoundOutput.h"
 #include "engine/camera/CameraRig.h"
 #include "engine/core/FrameClock.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scheduler.h"
 #include "engine/scene/Assets.h"
@@ -119,6 +120,7 @@ class World {
     PhysicsSystem* physics() const { return physics_.get(); }
     void setPhysics(std::unique_ptr<PhysicsSystem> physics);
     CameraRig& cameraRig() { return cameraRig_; }
+    FrameProfile& profile() { return profile_; }
 
     // Calls a behaviour hook or operation; a failure is logged with class,
     // operation and object, and the frame goes on.
@@ -148,6 +150,7 @@ class World {
     Input input_;
     std::unique_ptr<PhysicsSystem> physics_;
     CameraRig cameraRig_{*this};
+    FrameProfile profile_;
     std::unique_ptr<Scene> scene_;
     std::uint64_t scenesStarted_ = 0;
     std::optional<LoadRequest> pendingLoad_;

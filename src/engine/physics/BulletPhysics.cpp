@@ -491,13 +491,27 @@ BulletPhysics::~BulletPhysics() {
 
 void BulletPhysics::fixedStep(double seconds) {
     stepSeconds_ = seconds;
-    pushPoses();
-    for (auto& v : vehicles_)
-        if (v->raycaster) v->raycaster->newStep();
-    driveVehicles(static_cast<float>(seconds));
-    dynamics_.stepSimulation(static_cast<btScalar>(seconds), 0, static_cast<btScalar>(seconds));
-    pullPoses();
-    placeTriggers();
+    FrameProfile& profile = world_.profile();
+    {
+        const PhaseTimer timer(profile, FramePhase::PhysicsPoses);
+        pushPoses();
+        for (auto& v : vehicles_)
+            if (v->raycaster) v->raycaster->newStep();
+        driveVehicles(static_cast<float>(seconds));
+    }
+    {
+        const PhaseTimer timer(profile, FramePhase::PhysicsStep);
+        dynamics_.stepSimulation(static_cast<btScalar>(seconds), 0, static_cast<btScalar>(seconds));
+    }
+    {
+        const PhaseTimer timer(profile, FramePhase::PhysicsPoses);
+        pullPoses();
+    }
+    {
+        const PhaseTimer timer(profile, FramePhase::TriggerPlacement);
+        placeTriggers();
+    }
+    const PhaseTimer timer(profile, FramePhase::TriggerPass);
     triggerPass();
 }
 
