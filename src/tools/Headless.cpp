@@ -108,8 +108,8 @@ bool parseOptions(const std::vector<std::string>& args, HeadlessOptions& o, std:
             return false;
         }
     }
-    if (o.benchTraffic && (o.benchSim || o.autoplay || o.level != 0 || o.freeLevel != 0 ||
-                           !o.scenarioFile.empty() || o.dump)) {
+    if (o.benchTraffic &&
+        (o.benchSim || o.autoplay || o.level != 0 || o.freeLevel != 0 || !o.scenarioFile.empty() || o.dump)) {
         why = "--bench-traffic runs on its own, with --frames at most";
         return false;
     }

@@ -91,8 +91,8 @@ std::vector<engine::Path*> loops(const engine::World& world, bool everyLevel) {
     return out;
 }
 
-// Every car evenly along its loop, the loops taken in turn.
-void placeCars(engine::World& world, const std::vector<engine::Path*>& paths) {
+// Every car evenly along its loop, the loops taken in turn; how many there were.
+std::size_t placeCars(engine::World& world, const std::vector<engine::Path*>& paths) {
     std::vector<engine::PathMover*> movers;
     for (const auto& o : world.scene().objects())
         if (o->tag() == "Traffic")
@@ -106,6 +106,7 @@ void placeCars(engine::World& world, const std::vector<engine::Path*>& paths) {
             loopLength(path.waypoints()) * static_cast<float>(slot) / static_cast<float>(perLoop);
         movers[k]->startMoving();
     }
+    return movers.size();
 }
 
 }  // namespace
@@ -124,7 +125,8 @@ int runTrafficBench(const HeadlessOptions& options, std::ostream& out, std::ostr
     if (!entry) return dataError(world, err, "no gameplay scene in the build list");
     const std::string file = world.buildList().sceneFolder() + "/" + entry->file;
     const engine::JsonFile parsed = engine::readJsonFile(file, engine::kSceneJson);
-    if (!parsed.good()) return dataError(world, err, parsed.error.empty() ? file + ": cannot read it" : parsed.error);
+    if (!parsed.good())
+        return dataError(world, err, parsed.error.empty() ? file + ": cannot read it" : parsed.error);
 
     const std::int64_t frames = options.frames > 0 ? options.frames : kDefaultFrames;
     out << "bus level " << kLevel << ", bus 0, the autopilot driving; " << frames
@@ -137,7 +139,8 @@ int runTrafficBench(const HeadlessOptions& options, std::ostream& out, std::ostr
             game::MenuManager::levelNumber = kLevel;
             game::MenuManager::carSelected = 0;
             auto next = std::make_unique<engine::Scene>(world, entry->name, entry->index);
-            if (!engine::SceneLoader::loadParsed(scene, file, *next, error)) return dataError(world, err, error);
+            if (!engine::SceneLoader::loadParsed(scene, file, *next, error))
+                return dataError(world, err, error);
             world.setScene(std::move(next));
 
             Autopilot pilot(world);
@@ -148,7 +151,7 @@ int runTrafficBench(const HeadlessOptions& options, std::ostream& out, std::ostr
             }
             const std::vector<engine::Path*> paths = loops(world, everyLevel);
             if (paths.empty()) return dataError(world, err, "level 19 has no traffic loops");
-            placeCars(world, paths);
+            const std::size_t placed = placeCars(world, paths);
 
             engine::FrameProfile& profile = world.profile();
             profile.clear();
@@ -167,11 +170,12 @@ int runTrafficBench(const HeadlessOptions& options, std::ostream& out, std::ostr
             auto phase = [&](engine::FramePhase p) { return static_cast<double>(profile.of(p)) * 1e-3 / n; };
             const double median = percentile(frameUs, 0.5);
             const double bare = phase(engine::FramePhase::PhysicsStep);
-            out << (cars < 100 ? " " : "") << cars << "  " << (everyLevel ? "spread" : "packed") << "  "
+            out << (placed < 100 ? " " : "") << placed << "  " << (everyLevel ? "spread" : "packed") << "  "
                 << fixed(median, 1) << "  " << fixed(percentile(frameUs, 0.99), 1) << "  "
-                << fixed(median / cars, 2) << "  " << fixed(bare, 1) << "  "
+                << fixed(median / static_cast<double>(placed), 2) << "  " << fixed(bare, 1) << "  "
                 << fixed(bare > 0 ? totalUs / n / bare : 0.0, 2) << "  "
-                << fixed(phase(engine::FramePhase::TriggerPass) + phase(engine::FramePhase::TriggerPlacement), 1)
+                << fixed(phase(engine::FramePhase::TriggerPass) + phase(engine::FramePhase::TriggerPlacement),
+                         1)
                 << "  " << fixed(phase(engine::FramePhase::Movers), 1) << "  "
                 << fixed(phase(engine::FramePhase::Behaviours), 1);
             if (app->run().ended()) out << "  (the run ended after " << frameUs.size() << " frames)";

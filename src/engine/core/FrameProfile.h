@@ -21,8 +21,8 @@ enum class FramePhase : int {
 };
 
 inline constexpr std::array<const char*, static_cast<int>(FramePhase::Count)> kFramePhaseNames = {
-    "physics step", "poses",     "trigger placement", "trigger pass",
-    "behaviours",   "movers",    "sequences",         "late update"};
+    "physics step", "poses",  "trigger placement", "trigger pass",
+    "behaviours",   "movers", "sequences",         "late update"};
 
 struct FrameProfile {
     using Clock = std::chrono::steady_clock;

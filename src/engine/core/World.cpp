@@ -131,7 +131,8 @@ void World::frame(double realSeconds) {
     }
 
     // 7. After-frame calls.
-    runPhase(FramePhase::LateUpdate, scene_->lateUpdaters(), "lateUpdate", [](Component* c) { c->lateUpdate(); });
+    runPhase(FramePhase::LateUpdate, scene_->lateUpdaters(), "lateUpdate",
+             [](Component* c) { c->lateUpdate(); });
     cameraRig_.update();
 
     // 8. A requested load.
