@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/SceneLoader.h"
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
@@ -186,13 +187,23 @@ bool World::replaceScene(const BuildEntry& entry) {
         entry.build(*next);
     } else {
         std::string error;
-        if (!SceneLoader::loadFile(buildList_.sceneFolder() + "/" + entry.file, *next, error)) {
+        const std::string path = buildList_.sceneFolder() + "/" + entry.file;
+        const nlohmann::json* root = parsedScene(path, error);
+        if (!root || !SceneLoader::loadParsed(*root, path, *next, error)) {
             log().error("scene load of \"" + entry.name + "\" failed, keeping the current scene: " + error);
             return false;
         }
     }
     setScene(std::move(next));
     return true;
+}
+
+const nlohmann::json* World::parsedScene(const std::string& path, std::string& error) {
+    if (const auto it = parsedScenes_.find(path); it != parsedScenes_.end()) return it->second.get();
+    // A file that cannot be parsed is not kept: it is read again, and reported, each time.
+    auto parsed = std::make_shared<nlohmann::json>();
+    if (!SceneLoader::parseFile(path, *parsed, error)) return nullptr;
+    return parsedScenes_.emplace(path, std::move(parsed)).first->second.get();
 }
 
 void World::setScene(std::unique_ptr<Scene> scene) {

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -142,6 +144,9 @@ class World {
     void runStarts();
     void performLoad(const LoadRequest& request);
     bool replaceScene(const BuildEntry& entry);
+    // A scene file parsed once per run: restarts and menus going back and forth
+    // read the same files again and again. nullptr, with the reason, when it cannot be read.
+    const nlohmann::json* parsedScene(const std::string& path, std::string& error);
 
     Services services_;
     Assets assets_;
@@ -155,6 +160,7 @@ class World {
     std::uint64_t scenesStarted_ = 0;
     std::optional<LoadRequest> pendingLoad_;
     std::vector<Component*> pendingStarts_;
+    std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> parsedScenes_;
 
     RunningClock scaledClock_;
     RunningClock realClock_;
