@@ -26,7 +26,7 @@ enum class LoopMode : int { Once = 0, Loop = 1, PingPong = 2 };
 
 // Moves its object along a path at `speed` units per scaled second, facing the
 // direction of travel. A kinematic body on the object moves with it.
-class PathMover : public Component {
+class PathMover final : public Component {
   public:
     Ref<Path> path;
     float speed = 5.0f;
