@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -32,6 +33,8 @@ constexpr int kDensities[] = {12, 24, 48, 96, 192};
 // places every car once that has happened.
 constexpr int kSettleFrames = 90;
 constexpr std::int64_t kDefaultFrames = 1800;
+// A car's detection zone reaches from 7.1 m to 16.1 m ahead of its centre.
+constexpr float kPackedGap = 12.0f;
 
 int dataError(engine::World& world, std::ostream& err, const std::string& what) {
     for (const std::string& line : world.log().lines()) err << line << "\n";
@@ -75,38 +78,51 @@ float loopLength(const std::vector<engine::Vec3>& points) {
     return total;
 }
 
-// The loops of the level on show, or every level's.
-std::vector<engine::Path*> loops(const engine::World& world, bool everyLevel) {
+// Every level's loops, the level on show's first.
+std::vector<engine::Path*> loops(const engine::World& world) {
     std::vector<engine::Path*> out;
     auto addPaths = [&](const engine::SceneObject& manager) {
         for (const engine::SceneObject* child : manager.children())
-            if (auto* p = child->getComponent<engine::Path>()) out.push_back(p);
+            if (auto* p = child->getComponent<engine::Path>())
+                if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
     };
-    if (!everyLevel) {
-        if (const engine::SceneObject* m = world.scene().findWithTag("PathManager")) addPaths(*m);
-        return out;
-    }
+    if (const engine::SceneObject* m = world.scene().findWithTag("PathManager")) addPaths(*m);
     for (const auto& o : world.scene().objects())
         if (o->tag() == "PathManager") addPaths(*o);
     return out;
 }
 
-// Every car evenly along its loop, the loops taken in turn; how many there were.
-std::size_t placeCars(engine::World& world, const std::vector<engine::Path*>& paths) {
+// Spread: the cars evenly along every loop, the loops taken in turn. Packed: a
+// car every kPackedGap metres, each within the detection zone of the one behind,
+// filling the level's own loops first. How many cars there were.
+std::size_t placeCars(engine::World& world, const std::vector<engine::Path*>& paths, bool packed) {
     std::vector<engine::PathMover*> movers;
     for (const auto& o : world.scene().objects())
         if (o->tag() == "Traffic")
             if (auto* m = o->getComponent<engine::PathMover>()) movers.push_back(m);
-    const std::size_t perLoop = (movers.size() + paths.size() - 1) / paths.size();
-    for (std::size_t k = 0; k < movers.size(); ++k) {
-        engine::Path& path = *paths[k % paths.size()];
-        const std::size_t slot = k / paths.size();
-        movers[k]->path = &path;
-        movers[k]->startDistance =
-            loopLength(path.waypoints()) * static_cast<float>(slot) / static_cast<float>(perLoop);
+    std::vector<std::pair<engine::Path*, float>> spots;  // loop, distance along it
+    if (packed) {
+        for (engine::Path* path : paths) {
+            const float length = loopLength(path->waypoints());
+            for (float s = 0.0f; s + kPackedGap <= length && spots.size() < movers.size(); s += kPackedGap)
+                spots.emplace_back(path, s);
+        }
+    } else {
+        const std::size_t perLoop = (movers.size() + paths.size() - 1) / paths.size();
+        for (std::size_t k = 0; k < movers.size(); ++k) {
+            engine::Path* path = paths[k % paths.size()];
+            const std::size_t slot = k / paths.size();
+            spots.emplace_back(path, loopLength(path->waypoints()) * static_cast<float>(slot) /
+                                         static_cast<float>(perLoop));
+        }
+    }
+    const std::size_t placed = std::min(spots.size(), movers.size());
+    for (std::size_t k = 0; k < placed; ++k) {
+        movers[k]->path = spots[k].first;
+        movers[k]->startDistance = spots[k].second;
         movers[k]->startMoving();
     }
-    return movers.size();
+    return placed;
 }
 
 }  // namespace
@@ -149,9 +165,9 @@ int runTrafficBench(const HeadlessOptions& options, std::ostream& out, std::ostr
                 pilot.drive(input);
                 app->step(input, kFrame);
             }
-            const std::vector<engine::Path*> paths = loops(world, everyLevel);
+            const std::vector<engine::Path*> paths = loops(world);
             if (paths.empty()) return dataError(world, err, "level 19 has no traffic loops");
-            const std::size_t placed = placeCars(world, paths);
+            const std::size_t placed = placeCars(world, paths, !everyLevel);
 
             engine::FrameProfile& profile = world.profile();
             profile.clear();
