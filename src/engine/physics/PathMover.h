@@ -14,7 +14,7 @@ class SceneObject;
 
 // An editor-made path: the world positions of its object's children, in
 // order, or its own list of local points when it has no children.
-class Path : public Component {
+class Path final : public Component {
   public:
     std::vector<Vec3> points;  // local to the path's object; used when it has no children
 
