@@ -42,6 +42,8 @@ const char* const kUsage =
     "  --bench-sim      with [--level N] [--bus K]: time a launch, every scene load and bus level N\n"
     "                   (19 unless given) driven by the autopilot, and print the figures; --frames N\n"
     "                   stops the level after N frames\n"
+    "  --bench-traffic  time bus level 19 with 12 to 192 traffic cars, spread over every level's\n"
+    "                   loops and packed on its own; --frames N frames each (1800 unless given)\n"
     "  --hash-file FILE with --autoplay: write a digest of the game state after every frame to FILE\n"
     "  --help           print this text\n"
     "Exit status: 0 when every check passed, 1 when one failed, 2 on a usage, data or script error.\n";
@@ -81,6 +83,8 @@ bool parseOptions(const std::vector<std::string>& args, HeadlessOptions& o, std:
             o.autoplay = true;
         } else if (a == "--bench-sim") {
             o.benchSim = true;
+        } else if (a == "--bench-traffic") {
+            o.benchTraffic = true;
         } else if (a == "--level" || a == "--bus" || a == "--free-level" || a == "--vehicle") {
             std::string n;
             if (!value(n)) return false;
@@ -103,6 +107,11 @@ bool parseOptions(const std::vector<std::string>& args, HeadlessOptions& o, std:
             why = "unknown option \"" + a + "\"";
             return false;
         }
+    }
+    if (o.benchTraffic &&
+        (o.benchSim || o.autoplay || o.level != 0 || o.freeLevel != 0 || !o.scenarioFile.empty() || o.dump)) {
+        why = "--bench-traffic runs on its own, with --frames at most";
+        return false;
     }
     if (o.benchSim) {
         if (o.autoplay || o.freeLevel != 0 || !o.scenarioFile.empty() || o.dump) {
@@ -211,6 +220,7 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
         return 0;
     }
     if (options.benchSim) return runSimBench(options, out, err);
+    if (options.benchTraffic) return runTrafficBench(options, out, err);
 
     // The whole script is checked before anything runs: a typo on the last line costs no run.
     Script script;

@@ -17,6 +17,7 @@ struct HeadlessOptions {
     bool help = false;
     bool autoplay = false;       // drive a level with the autopilot
     bool benchSim = false;       // time a launch, the scene loads and a bus level
+    bool benchTraffic = false;   // time bus level 19 at several traffic densities
     std::int64_t level = 0;      // with autoplay: the bus level, 1 to 20
     std::int64_t bus = 0;        // with autoplay: the bus, from 0
     std::int64_t freeLevel = 0;  // with autoplay: the free-drive level, 1 to 12, instead of a bus level

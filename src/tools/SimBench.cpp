@@ -38,11 +38,15 @@ double usBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::micro>(b - a).count();
 }
 
+}  // namespace
+
 std::string fixed(double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
+
+namespace {
 
 // What went wrong is in the run's own log, which nobody else sees.
 int dataError(engine::World& world, std::ostream& err, const std::string& what) {
@@ -50,6 +54,30 @@ int dataError(engine::World& world, std::ostream& err, const std::string& what) 
     err << "busgame --headless --bench-sim: " << what << "\n";
     return 2;
 }
+
+}  // namespace
+
+void printPhaseSplit(const engine::FrameProfile& profile, double frameTotalUs, std::size_t frames,
+                     std::ostream& out) {
+    if (frames == 0) return;
+    const double n = static_cast<double>(frames);
+    auto usOf = [&](engine::FramePhase p) { return static_cast<double>(profile.of(p)) * 1e-3 / n; };
+    const double frame = frameTotalUs / n;
+    double counted = 0.0;
+    out << "  a frame's phases (us):";
+    for (int i = 0; i < static_cast<int>(engine::FramePhase::Count); ++i) {
+        const double us = usOf(static_cast<engine::FramePhase>(i));
+        counted += us;
+        out << (i == 0 ? " " : ", ") << engine::kFramePhaseNames[static_cast<std::size_t>(i)] << " "
+            << fixed(us, 2);
+    }
+    out << ", the rest " << fixed(frame - counted, 2) << "\n";
+    const double bare = usOf(engine::FramePhase::PhysicsStep);
+    out << "  the whole frame is " << fixed(bare > 0.0 ? frame / bare : 0.0, 2)
+        << "x Bullet's bare step of the same bodies (" << fixed(bare, 2) << " us; goal within 1.5x)\n";
+}
+
+namespace {
 
 struct SceneLoads {
     std::string name;
@@ -119,6 +147,9 @@ int runSimBench(const HeadlessOptions& options, std::ostream& out, std::ostream&
     std::vector<double> frameUs;
     frameUs.reserve(static_cast<std::size_t>(limit));
     double frameTotalUs = 0.0, pilotTotalUs = 0.0;
+    engine::FrameProfile& profile = world.profile();
+    profile.clear();
+    profile.enabled = true;
     for (std::int64_t i = 0; i < limit && !app->run().ended(); ++i) {
         const Clock::time_point a = Clock::now();
         pilot.drive(input);
@@ -129,6 +160,7 @@ int runSimBench(const HeadlessOptions& options, std::ostream& out, std::ostream&
         frameTotalUs += frameUs.back();
         pilotTotalUs += usBetween(a, b);
     }
+    profile.enabled = false;
     const game::RunRecord& run = app->run();
     const double played = static_cast<double>(frameUs.size()) * kFrame;
     const std::string outcome = run.outcome == game::RunOutcome::Completed || !run.ended()
@@ -150,6 +182,7 @@ int runSimBench(const HeadlessOptions& options, std::ostream& out, std::ostream&
     out << "  faster than real time: " << fixed(factor, 0) << "x (budget at least 1000x); with the autopilot "
         << fixed(withPilot, 0) << "x (it takes "
         << fixed(pilotTotalUs / static_cast<double>(frameUs.size()), 1) << " us a frame)\n";
+    printPhaseSplit(profile, frameTotalUs, frameUs.size(), out);
 
     out << "memory: peak resident "
         << fixed(static_cast<double>(platform::peakResidentBytes()) / (1024.0 * 1024.0), 1) << " MB ("

@@ -4,6 +4,10 @@
 #include <iosfwd>
 #include <string>
 
+namespace engine {
+struct FrameProfile;
+}
+
 namespace tools {
 
 struct HeadlessOptions;
@@ -15,5 +19,16 @@ struct HeadlessOptions;
 // neither reads nor changes the player's saves.
 // Exit status: 0 measured, 1 the level was not completed, 2 a data error.
 int runSimBench(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
+
+// busgame --headless --bench-traffic: bus level 19 with 12 to 192 traffic cars,
+// spread over every level's loops and packed on the level's own, timed frame by
+// frame with the autopilot driving, one row each. Exit status 0, or 2 on a data error.
+int runTrafficBench(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
+
+// The figures both benches print.
+std::string fixed(double value, int decimals);
+// Where the frames went, phase by phase, and the frame against Bullet's own step.
+void printPhaseSplit(const engine::FrameProfile& profile, double frameTotalUs, std::size_t frames,
+                     std::ostream& out);
 
 }  // namespace tools

@@ -3,7 +3,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PathMover.h"
 #include "engine/scene/Describe.h"
-#include "engine/scene/Registry.h"
 
 namespace game {
 
@@ -31,14 +30,9 @@ void NewTraffic::setWheels(bool spinning) {
 }
 
 void NewTraffic::gatherWheels(engine::SceneObject& o, bool spinning) {
-    // RotateTyre is final, so its registry entry identifies it exactly; a
-    // dynamic_cast would compare type names for every component on the way.
-    static const engine::ClassInfo* const spinnerClass =
-        engine::Registry::instance().find(std::type_index(typeid(RotateTyre)));
     RotateTyre* ownSpinner = nullptr;  // the one getComponent would find on this object
     for (const auto& c : o.components()) {
-        if (spinnerClass && c->classInfo() == spinnerClass) {
-            auto* t = static_cast<RotateTyre*>(c.get());
+        if (auto* t = engine::componentAs<RotateTyre>(c.get())) {
             tyres.push_back(t);
             if (!ownSpinner) ownSpinner = t;
         }

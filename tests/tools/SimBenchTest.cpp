@@ -69,6 +69,8 @@ TEST(SimBench, RejectsWhatItCannotMeasure) {
         {{"--headless", "--bench-sim", "--autoplay", "--level", "2"}, "--bench-sim runs on its own"},
         {{"--headless", "--bench-sim", "--scenario", "x.scn"}, "--bench-sim runs on its own"},
         {{"--headless", "--bench-sim", "--free-level", "1"}, "--bench-sim runs on its own"},
+        {{"--headless", "--bench-traffic", "--level", "3"}, "--bench-traffic runs on its own"},
+        {{"--headless", "--bench-traffic", "--bench-sim"}, "--bench-traffic runs on its own"},
     };
     for (const Case& c : cases) {
         const Outcome r = headless(c.args);
@@ -96,6 +98,35 @@ TEST(SimBench, ShortRunPrintsEveryFigure) {
     EXPECT_GT(median, 0.0) << r.out;
     EXPECT_GE(worst, median) << r.out;
     EXPECT_GT(figureBefore(r.out, " MB ("), 1.0) << r.out;
+    // The phases are timed inside the frame: together no longer than it, and
+    // Bullet's own step is one of them.
+    for (const char* phase : {"physics step ", "poses ", "trigger placement ", "trigger pass ", "behaviours ",
+                              "movers ", "sequences ", "late update "})
+        EXPECT_TRUE(contains(r.out, phase)) << phase << "\n" << r.out;
+    const std::size_t rest = r.out.find(", the rest ");
+    ASSERT_NE(rest, std::string::npos) << r.out;
+    EXPECT_GE(std::atof(r.out.c_str() + rest + 11), 0.0) << r.out;
+    EXPECT_GE(figureBefore(r.out, "x Bullet's bare step"), 1.0) << r.out;
+}
+
+// Every row has the cars it names, really in the scene and moving on the loops.
+TEST(SimBench, TrafficSweepPlacesEveryCar) {
+    const Outcome r = headless({"--headless", "--bench-traffic", "--frames", "5"});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::vector<std::pair<int, std::string>> rows;
+    while (std::getline(lines, line)) {
+        std::istringstream row(line);
+        int cars = 0;
+        std::string layout;
+        if (row >> cars >> layout) rows.emplace_back(cars, layout);
+    }
+    const std::vector<std::pair<int, std::string>> want = {
+        {12, "spread"}, {24, "spread"}, {48, "spread"}, {96, "spread"}, {192, "spread"},
+        {12, "packed"}, {24, "packed"}, {48, "packed"}, {96, "packed"}, {192, "packed"}};
+    EXPECT_EQ(rows, want) << r.out;
+    EXPECT_FALSE(contains(r.out, "the run ended")) << r.out;
 }
 
 }  // namespace

@@ -211,6 +211,10 @@ void SceneObject::rotateAround(const Vec3& point, const Vec3& worldAxis, float d
     setRotation(turn * rotation());
 }
 
+const ClassInfo* registeredClass(const std::type_info& type) {
+    return Registry::instance().find(std::type_index(type));
+}
+
 Component& SceneObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;

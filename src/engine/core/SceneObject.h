@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -12,6 +14,22 @@ namespace engine {
 class Component;
 class Scene;
 class World;
+struct ClassInfo;
+
+// The registered class of exactly this type, or nullptr.
+const ClassInfo* registeredClass(const std::type_info& type);
+
+// dynamic_cast<T*>(c), cheaper for a final class: every component carries its
+// registered class, so one pointer compare answers, where a cast that misses
+// compares type names all the way up the hierarchy.
+template <class T, class C>
+T* componentAs(C* c) {
+    if constexpr (std::is_final_v<T>) {
+        static const ClassInfo* const info = registeredClass(typeid(T));
+        if (info) return c->classInfo() == info ? static_cast<T*>(c) : nullptr;
+    }
+    return dynamic_cast<T*>(c);
+}
 
 // An object of the current scene: name, tag, transform, children in order,
 // components, activation. Owned by its Scene; everything else holds plain
@@ -108,14 +126,14 @@ class SceneObject {
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = componentAs<T>(c.get())) out.push_back(t);
         return out;
     }
     // This object and its descendants, depth first. Inactive descendants only
@@ -145,7 +163,7 @@ class SceneObject {
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = componentAs<T>(c.get())) out.push_back(t);
         for (SceneObject* ch : children_)
             if (includeInactive || ch->activeInHierarchy_) ch->collect(out, includeInactive);
     }

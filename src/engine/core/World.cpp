@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/SceneLoader.h"
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
@@ -111,23 +112,28 @@ void World::frame(double realSeconds) {
     runStarts();
 
     // 5. Per-frame calls, in scene order. Components added meanwhile wait for their start.
-    auto runPhase = [&](const std::vector<Component*>& list, const char* what, auto call) {
+    auto runPhase = [&](FramePhase phase, const std::vector<Component*>& list, const char* what, auto call) {
+        const PhaseTimer timer(profile_, phase);
         const std::size_t n = list.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = list[i];
             if (c->started_ && c->isActiveAndEnabled()) guarded(*c, what, [&] { call(c); });
         }
     };
-    runPhase(scene_->updaters(static_cast<int>(UpdatePhase::Behaviour)), "update",
+    runPhase(FramePhase::Behaviours, scene_->updaters(static_cast<int>(UpdatePhase::Behaviour)), "update",
              [](Component* c) { c->update(); });
 
     // 6. Engine movers, then sequences and delayed calls that are due.
-    runPhase(scene_->updaters(static_cast<int>(UpdatePhase::Engine)), "update",
+    runPhase(FramePhase::Movers, scene_->updaters(static_cast<int>(UpdatePhase::Engine)), "update",
              [](Component* c) { c->update(); });
-    scheduler_.runDue(timeNs(), *this);
+    {
+        const PhaseTimer timer(profile_, FramePhase::Sequences);
+        scheduler_.runDue(timeNs(), *this);
+    }
 
     // 7. After-frame calls.
-    runPhase(scene_->lateUpdaters(), "lateUpdate", [](Component* c) { c->lateUpdate(); });
+    runPhase(FramePhase::LateUpdate, scene_->lateUpdaters(), "lateUpdate",
+             [](Component* c) { c->lateUpdate(); });
     cameraRig_.update();
 
     // 8. A requested load.
@@ -181,13 +187,23 @@ bool World::replaceScene(const BuildEntry& entry) {
         entry.build(*next);
     } else {
         std::string error;
-        if (!SceneLoader::loadFile(buildList_.sceneFolder() + "/" + entry.file, *next, error)) {
+        const std::string path = buildList_.sceneFolder() + "/" + entry.file;
+        const nlohmann::json* root = parsedScene(path, error);
+        if (!root || !SceneLoader::loadParsed(*root, path, *next, error)) {
             log().error("scene load of \"" + entry.name + "\" failed, keeping the current scene: " + error);
             return false;
         }
     }
     setScene(std::move(next));
     return true;
+}
+
+const nlohmann::json* World::parsedScene(const std::string& path, std::string& error) {
+    if (const auto it = parsedScenes_.find(path); it != parsedScenes_.end()) return it->second.get();
+    // A file that cannot be parsed is not kept: it is read again, and reported, each time.
+    auto parsed = std::make_shared<nlohmann::json>();
+    if (!SceneLoader::parseFile(path, *parsed, error)) return nullptr;
+    return parsedScenes_.emplace(path, std::move(parsed)).first->second.get();
 }
 
 void World::setScene(std::unique_ptr<Scene> scene) {

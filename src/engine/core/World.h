@@ -3,15 +3,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
 #include "engine/audio/SoundOutput.h"
 #include "engine/camera/CameraRig.h"
 #include "engine/core/FrameClock.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scheduler.h"
 #include "engine/scene/Assets.h"
@@ -119,6 +122,7 @@ class World {
     PhysicsSystem* physics() const { return physics_.get(); }
     void setPhysics(std::unique_ptr<PhysicsSystem> physics);
     CameraRig& cameraRig() { return cameraRig_; }
+    FrameProfile& profile() { return profile_; }
 
     // Calls a behaviour hook or operation; a failure is logged with class,
     // operation and object, and the frame goes on.
@@ -140,6 +144,9 @@ class World {
     void runStarts();
     void performLoad(const LoadRequest& request);
     bool replaceScene(const BuildEntry& entry);
+    // A scene file parsed once per run: restarts and menus going back and forth
+    // read the same files again and again. nullptr, with the reason, when it cannot be read.
+    const nlohmann::json* parsedScene(const std::string& path, std::string& error);
 
     Services services_;
     Assets assets_;
@@ -148,10 +155,12 @@ class World {
     Input input_;
     std::unique_ptr<PhysicsSystem> physics_;
     CameraRig cameraRig_{*this};
+    FrameProfile profile_;
     std::unique_ptr<Scene> scene_;
     std::uint64_t scenesStarted_ = 0;
     std::optional<LoadRequest> pendingLoad_;
     std::vector<Component*> pendingStarts_;
+    std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> parsedScenes_;
 
     RunningClock scaledClock_;
     RunningClock realClock_;

@@ -98,6 +98,8 @@ struct ColliderRecord {
     bool placedKnown = false;
     SceneObject::Pose placedAt{};
     Vec3 placedCenter{0.0f};
+    // A body's trigger that stood where its body left it at the last placing.
+    bool stood = false;
     bool participates() const { return !broken && !waiting && !gone; }
 };
 
@@ -114,6 +116,9 @@ class KinematicMotion : public btMotionState {
 struct BodyRecord {
     Rigidbody* component = nullptr;
     std::unique_ptr<btRigidBody> body;
+    // Where the trigger placing last found it; unknown after a rebuild.
+    bool placedKnown = false;
+    btTransform placedPose = btTransform::getIdentity();
     std::unique_ptr<btCompoundShape> compound;
     KinematicMotion motion;
     std::vector<ColliderRecord*> colliders;
@@ -491,13 +496,27 @@ BulletPhysics::~BulletPhysics() {
 
 void BulletPhysics::fixedStep(double seconds) {
     stepSeconds_ = seconds;
-    pushPoses();
-    for (auto& v : vehicles_)
-        if (v->raycaster) v->raycaster->newStep();
-    driveVehicles(static_cast<float>(seconds));
-    dynamics_.stepSimulation(static_cast<btScalar>(seconds), 0, static_cast<btScalar>(seconds));
-    pullPoses();
-    placeTriggers();
+    FrameProfile& profile = world_.profile();
+    {
+        const PhaseTimer timer(profile, FramePhase::PhysicsPoses);
+        pushPoses();
+        for (auto& v : vehicles_)
+            if (v->raycaster) v->raycaster->newStep();
+        driveVehicles(static_cast<float>(seconds));
+    }
+    {
+        const PhaseTimer timer(profile, FramePhase::PhysicsStep);
+        dynamics_.stepSimulation(static_cast<btScalar>(seconds), 0, static_cast<btScalar>(seconds));
+    }
+    {
+        const PhaseTimer timer(profile, FramePhase::PhysicsPoses);
+        pullPoses();
+    }
+    {
+        const PhaseTimer timer(profile, FramePhase::TriggerPlacement);
+        placeTriggers();
+    }
+    const PhaseTimer timer(profile, FramePhase::TriggerPass);
     triggerPass();
 }
 
@@ -576,12 +595,19 @@ void BulletPhysics::pullPoses() {
 }
 
 void BulletPhysics::placeTriggers() {
-    for (auto& rec : bodies_)
+    // A held car, a parked bus: their boxes are where they were, bounds and all.
+    for (auto& rec : bodies_) {
+        const btTransform& pose = rec->body->getWorldTransform();
+        const bool still = rec->placedKnown && pose == rec->placedPose;
+        rec->placedKnown = true;
+        rec->placedPose = pose;
         for (ColliderRecord* r : rec->colliders) {
-            if (!r->participates()) continue;
-            r->world = rec->body->getWorldTransform() * r->local;
+            r->stood = still;
+            if (!r->participates() || still) continue;
+            r->world = pose * r->local;
             if (r->object) r->object->setWorldTransform(r->world);
         }
+    }
     refreshLists();
     for (ColliderRecord* rec : staticTriggers_) {
         ColliderRecord& r = *rec;
@@ -601,8 +627,14 @@ void BulletPhysics::placeTriggers() {
     // The step found its pairs before bodies moved. Fresh bounds add the pairs
     // of where things are now; stale pairs are dropped by the exact test.
     // Kinematic bodies stood still since the step measured them.
-    for (const Moving& m : moving_)
-        if (m.carried || m.object->isActive()) dynamics_.updateSingleAabb(m.object);
+    for (const Moving& m : moving_) {
+        if (m.carried) {
+            if (!static_cast<const Handle*>(m.object->getUserPointer())->collider->stood)
+                dynamics_.updateSingleAabb(m.object);
+        } else if (m.object->isActive()) {
+            dynamics_.updateSingleAabb(m.object);
+        }
+    }
 }
 
 void BulletPhysics::refreshLists() {
@@ -957,6 +989,7 @@ void BulletPhysics::detachBody(Rigidbody& rb) {
 }
 
 void BulletPhysics::rebuildBody(BodyRecord& b) {
+    b.placedKnown = false;
     const bool wasIn = b.inWorld;
     if (wasIn) removeBodyFromWorld(b);
     const SceneObject& o = b.component->object();

@@ -16,7 +16,7 @@ class Rigidbody;
 // it was when it came to life (static triggers follow their object).
 // The physics reads centre, size and isTrigger when the collider comes to life;
 // after that, tell it of a change with world().physics()->changed(collider).
-class BoxCollider : public Component {
+class BoxCollider final : public Component {
   public:
     Vec3 center{0.0f};
     Vec3 size{1.0f};

@@ -14,7 +14,7 @@ class SceneObject;
 
 // An editor-made path: the world positions of its object's children, in
 // order, or its own list of local points when it has no children.
-class Path : public Component {
+class Path final : public Component {
   public:
     std::vector<Vec3> points;  // local to the path's object; used when it has no children
 
@@ -26,7 +26,7 @@ enum class LoopMode : int { Once = 0, Loop = 1, PingPong = 2 };
 
 // Moves its object along a path at `speed` units per scaled second, facing the
 // direction of travel. A kinematic body on the object moves with it.
-class PathMover : public Component {
+class PathMover final : public Component {
   public:
     Ref<Path> path;
     float speed = 5.0f;

@@ -13,7 +13,7 @@ class ClassBuilder;
 // simulated body's transform is written back after every fixed step; the game
 // may still move it, which puts it there. `velocity` and `angularVelocity` are
 // read back from the physics after each step.
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
   public:
     float mass = 1.0f;
     bool useGravity = true;

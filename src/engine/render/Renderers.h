@@ -16,7 +16,7 @@ class ClassBuilder;
 enum class Shape : int { Box = 0, Cylinder = 1, Sphere = 2, Plane = 3, Capsule = 4 };
 
 // A primitive mesh in the object's local space, coloured by a shared material.
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
   public:
     Shape shape = Shape::Box;
     Vec3 center{0.0f};
@@ -27,7 +27,7 @@ class MeshRenderer : public Component {
 };
 
 // A flat marker facing up (the finish line), drawn while enabled.
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
   public:
     Vec3 size{4.0f, 1.0f, 0.0f};
     Color color{1.0f, 1.0f, 1.0f, 0.8f};

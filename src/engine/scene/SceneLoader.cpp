@@ -286,8 +286,8 @@ bool SceneLoader::loadParsed(const nlohmann::json& root, const std::string& labe
     return true;
 }
 
-bool SceneLoader::loadFile(const std::string& path, Scene& into, std::string& error) {
-    const JsonFile file = readJsonFile(path, kSceneJson);
+bool SceneLoader::parseFile(const std::string& path, nlohmann::json& out, std::string& error) {
+    JsonFile file = readJsonFile(path, kSceneJson);
     if (file.status == JsonFile::Status::Missing) {
         error = path + ": cannot read the file: there is no such file";
         return false;
@@ -296,7 +296,13 @@ bool SceneLoader::loadFile(const std::string& path, Scene& into, std::string& er
         error = file.error;
         return false;
     }
-    return loadParsed(file.value, path, into, error);
+    out = std::move(file.value);
+    return true;
+}
+
+bool SceneLoader::loadFile(const std::string& path, Scene& into, std::string& error) {
+    json root;
+    return parseFile(path, root, error) && loadParsed(root, path, into, error);
 }
 
 }  // namespace engine

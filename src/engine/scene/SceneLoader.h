@@ -17,8 +17,9 @@ class SceneLoader {
     // `label` names the text in messages, as the file path would.
     static bool loadString(const std::string& text, const std::string& label, Scene& into,
                            std::string& error);
-
-  private:
+    // The file's JSON, read within the scene files' limits.
+    static bool parseFile(const std::string& path, nlohmann::json& out, std::string& error);
+    // A scene already parsed, e.g. one a tool changed before loading it.
     static bool loadParsed(const nlohmann::json& root, const std::string& label, Scene& into,
                            std::string& error);
 };

@@ -24,7 +24,7 @@ class Widget : public Component {
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
-class Text : public Widget {
+class Text final : public Widget {
   public:
     std::string text;
     float fontSize = 28.0f;

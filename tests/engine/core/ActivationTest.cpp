@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Probe.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PathMover.h"
+#include "engine/physics/Rigidbody.h"
 #include "support/TestWorld.h"
 
 using engine::SceneObject;
@@ -212,4 +215,38 @@ TEST(FindWithTag, FollowsActivationRetaggingAndNewObjects) {
     c.setActive(false);
     EXPECT_EQ(scene.findWithTag("Player"), nullptr);
     EXPECT_EQ(scene.findWithTag("Nobody"), nullptr);
+}
+
+namespace {
+// Final, as the engine's hot lookups are, but never registered: found the slow way.
+class Unregistered final : public engine::Component {};
+}  // namespace
+
+// Looking a component up by its class answers as a dynamic_cast would, whether
+// the class is final and registered (found by its registered class), final and
+// unregistered, or has subclasses, and whether the object has one or not.
+TEST(Activation, ComponentLookupsAnswerAsACastWould) {
+    TestWorld tw;
+    SceneObject& root = tw.make("Root");
+    SceneObject& child = tw.make("Child", &root);
+    SceneObject& grandchild = tw.make("Grandchild", &child);
+    tw.add<Probe>(root);
+    auto& body = tw.add<engine::Rigidbody>(root);
+    auto& box = tw.add<engine::BoxCollider>(child);
+    auto& mover = tw.add<engine::PathMover>(grandchild);
+    auto& loner = tw.add<Unregistered>(grandchild);
+    tw.start();
+
+    EXPECT_EQ(grandchild.getComponentInParent<engine::Rigidbody>(), &body);
+    EXPECT_EQ(child.getComponent<engine::Rigidbody>(), nullptr);
+    EXPECT_EQ(child.getComponent<engine::BoxCollider>(), &box);
+    EXPECT_EQ(root.getComponent<engine::BoxCollider>(), nullptr);
+    EXPECT_EQ(root.getComponentsInChildren<engine::BoxCollider>(), std::vector<engine::BoxCollider*>{&box});
+    EXPECT_EQ(grandchild.getComponent<engine::PathMover>(), &mover);
+    EXPECT_EQ(grandchild.getComponent<Unregistered>(), &loner);
+    EXPECT_EQ(root.getComponent<Unregistered>(), nullptr);
+    // Not final: every subclass counts, found by the cast.
+    EXPECT_EQ(root.getComponents<engine::Component>().size(), 2u);
+    EXPECT_EQ(root.getComponentInParent<Probe>(), root.getComponent<Probe>());
+    EXPECT_EQ(grandchild.getComponentsInChildren<engine::Component>().size(), 2u);
 }

@@ -135,6 +135,31 @@ TEST(SceneFile, ABrokenSceneKeepsTheRunningOne) {
     fs::remove_all(dir);
 }
 
+// A scene file is parsed once a run and its parsed form kept for every later
+// load; one that cannot be parsed is not kept, so mending it takes effect.
+TEST(SceneFile, ParsedOnceUnlessItCouldNotBeParsed) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("busgame-parsed-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "build.json") << R"({"scenes": [{"index": 0, "name": "A", "file": "a.json"},
+                                                        {"index": 1, "name": "B", "file": "b.json"}]})";
+    std::ofstream(dir / "a.json") << R"({"objects": [{"name": "First"}]})";
+    std::ofstream(dir / "b.json") << R"({"objects": [)";
+    TestWorld tw;
+    ASSERT_TRUE(tw.world().buildList().loadFile((dir / "build.json").string(), tw.log()));
+    ASSERT_TRUE(tw.world().loadNow("A"));
+    EXPECT_FALSE(tw.world().loadNow("B"));
+    EXPECT_EQ(tw.world().scene().name(), "A");
+
+    std::ofstream(dir / "a.json", std::ios::trunc) << R"({"objects": [)";
+    std::ofstream(dir / "b.json", std::ios::trunc) << R"({"objects": [{"name": "Mended"}]})";
+    ASSERT_TRUE(tw.world().loadNow("B"));
+    EXPECT_NE(tw.world().scene().find("Mended"), nullptr);
+    ASSERT_TRUE(tw.world().loadNow("A"));
+    EXPECT_NE(tw.world().scene().find("First"), nullptr);
+    fs::remove_all(dir);
+}
+
 TEST(SceneFile, PrefabsAreInstancedWithOverridesAndScopedIds) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("busgame-prefabs-" + std::to_string(::getpid()));
