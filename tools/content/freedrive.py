@@ -6,6 +6,7 @@ import math
 from .scene import obj, comp, mesh, collider, prefab, road, tree, ground, BOX, CYLINDER, SPHERE, PLANE
 from .ui import W, H, bind, panel, text, image, button, show, hide
 from . import models
+from .materials import VEHICLE_PAINTS
 
 LEVELS = 12
 ROAD_WIDTH = 10.0
@@ -31,12 +32,16 @@ def vehicle_prefab(k):
               "brakeForce": round(22000.0 * mass / 1800.0), "wheelRadius": r,
               "centerOfMass": [0, r + 0.15, 0],
               "wheelPositions": [[wx, r + 0.4, axle], [-wx, r + 0.4, axle], [wx, r + 0.4, -axle], [-wx, r + 0.4, -axle]]}
+    # The same paint variants as the garage's, all off: the garage's colour choice
+    # turns on the one it showed when the vehicle comes into play.
+    paints = [models.vehicle_shell(k, m, name=f"Paint {m[5:]}") | {"id": f"paint{i}", "active": False}
+              for i, m in enumerate(VEHICLE_PAINTS)]
     return obj(name, tag="Player", comps=[
         comp("Rigidbody", mass=mass),
         collider((width, height * 0.7, length), center=(0, r + height * 0.35, 0)),
         comp("Vehicle", tuning=tuning),
-    ], children=models.vehicle_chassis(k) + [models.vehicle_shell(k, "CarRed" if k % 2 == 0 else "CarBlue")]
-        + models.vehicle_wheels(k))
+        comp("CarSelection", m=VEHICLE_PAINTS[0], t=[f"paint{i}" for i in range(len(paints))]),
+    ], children=models.vehicle_chassis(k) + paints + models.vehicle_wheels(k))
 
 
 def route(level):
