@@ -229,9 +229,10 @@ def scenery():
 def hud():
     return obj("HUD", id="hud", active=False, children=[
         image("Clock", (W / 2, 45), (220, 70), (0.05, 0.07, 0.1, 0.7), children=[
-            text("Minutes", (-45, 0), (80, 60), "00", id="minutesText", size=40),
+            # Until the first tick, a second in: "00:00" would say the time is up.
+            text("Minutes", (-45, 0), (80, 60), "--", id="minutesText", size=40),
             text("Colon", (0, 0), (20, 60), ":", size=40),
-            text("Seconds", (45, 0), (80, 60), "00", id="secondsText", size=40)]),
+            text("Seconds", (45, 0), (80, 60), "--", id="secondsText", size=40)]),
         image("Gates", (140, 45), (220, 70), (0.05, 0.07, 0.1, 0.7), children=[
             text("Passed", (-40, 0), (80, 60), "0", id="counterText", size=40),
             text("Of", (40, 0), (80, 60), "0", id="gateTotalText", size=40)]),
@@ -259,6 +260,15 @@ def panels():
                          button("Home", (250, 80), "Home", [bind("manager", "game_pause", "homebutton")],
                                 extent=(220, 80), color=BACK)])
     return [
+        # The clock starts with the scene, so the card says so instead of asking
+        # the player to get ready; the road and the clock stay in view around it.
+        panel("Start Card", id="ready", switch=False, rect=(W / 2, 390), extent=(760, 230),
+              color=(0.03, 0.04, 0.06, 0.85), children=[
+                  text("Label", (0, -70), (740, 60), "Go! The clock is running.", size=44),
+                  text("Hint", (0, -20), (740, 40), "Drive through every gate to the finish line.", size=26),
+                  button("Go", (0, 50), "OK", [bind("ready", "load2", "wait")], extent=(220, 90)),
+                  image("Muted", (560, -330), (80, 80), (0.6, 0.1, 0.1, 0.8), id="mutedMark")],
+              extra=[comp("load2", loading="ready", volumeofff="mutedMark")]),
         end_panel("timeOver", "Time Over"),
         end_panel("failedPanel", "Level Failed"),
         panel("Pause", id="pausePanel", active=False, switch=False, color=DARK,
@@ -272,11 +282,6 @@ def panels():
                          extent=(220, 80), color=BACK)]),
         panel("Loading", id="loadingOverlay", active=False, switch=False, color=(0.03, 0.04, 0.06, 0.95),
               children=[text("Label", (0, 0), (600, 80), "Loading...", size=48)]),
-        panel("Get Ready", id="ready", switch=False, color=(0.03, 0.04, 0.06, 0.6), children=[
-            text("Label", (0, -40), (800, 80), "Get ready!", size=56),
-            button("Go", (0, 80), "Go", [bind("ready", "load2", "wait")], extent=(220, 90)),
-            image("Muted", (560, -300), (80, 80), (0.6, 0.1, 0.1, 0.8), id="mutedMark")],
-              extra=[comp("load2", loading="ready", volumeofff="mutedMark")]),
         obj("Celebration", id="celebration", active=False, children=[
             obj(f"Confetti {i + 1}", pos=(math.cos(i) * 3, 2 + i % 3, math.sin(i) * 3),
                 comps=[mesh(BOX, (0.3, 0.3, 0.05), "Coin"), comp("Rotater")]) for i in range(8)]),
