@@ -12,6 +12,8 @@ LEVELS = 12
 ROAD_WIDTH = 10.0
 SEGMENT = 60.0
 DARK = (0.05, 0.07, 0.1, 0.88)
+# The end panels: nearly opaque, so the HUD's texts do not show through them.
+SHUT = (0.05, 0.07, 0.1, 0.97)
 BACK = (0.5, 0.52, 0.58, 1)
 
 # Which levels rain, which hide the tree group, which keep the tip text.
@@ -188,13 +190,14 @@ def complete_panel(level):
             buttons.append(button("Next", (350, 150), "Next Level", [bind("manager", "levelmanagar1", "Next")],
                                   extent=(240, 80)))
     extra = [comp("AdsCalling", showInterstitial=True)]
-    kids = [text("Title", (0, -150), (800, 80), "LEVEL COMPLETE", size=56),
-            text("Level", (0, -70), (600, 50), f"Level {level}", size=34), *buttons]
+    kids = [text("Title", (0, -170), (800, 80), "LEVEL COMPLETE", size=56),
+            text("Level", (0, -100), (600, 50), f"Level {level}", size=34),
+            text("Message", (0, -45), (900, 44), "Every gate passed and over the finish line!", size=28), *buttons]
     if level <= 11:
         extra.append(comp("Cenable", img=f"{L}rate"))
         kids.append(image("Rate Prompt", (0, 40), (560, 70), (0.95, 0.62, 0.1, 0.9), id=f"{L}rate", active=False,
                           children=[text("Message", (0, 0), (540, 60), "Great driving! Rate us in the store.", size=26)]))
-    return panel("Level Complete", id=f"{L}complete", active=False, switch=False, color=DARK, extra=extra,
+    return panel("Level Complete", id=f"{L}complete", active=False, switch=False, color=SHUT, extra=extra,
                  children=kids)
 
 
@@ -233,15 +236,18 @@ def hud():
             text("Minutes", (-45, 0), (80, 60), "--", id="minutesText", size=40),
             text("Colon", (0, 0), (20, 60), ":", size=40),
             text("Seconds", (45, 0), (80, 60), "--", id="secondsText", size=40)]),
-        image("Gates", (140, 45), (220, 70), (0.05, 0.07, 0.1, 0.7), children=[
-            text("Passed", (-40, 0), (80, 60), "0", id="counterText", size=40),
-            text("Of", (40, 0), (80, 60), "0", id="gateTotalText", size=40)]),
+        # "Gates 1 / 3": the gates passed, of the level's gates.
+        image("Gates", (150, 45), (260, 70), (0.05, 0.07, 0.1, 0.7), children=[
+            text("Label", (-72, 0), (100, 50), "Gates", size=28),
+            text("Passed", (12, 0), (56, 60), "0", id="counterText", size=40),
+            text("Slash", (50, 0), (20, 60), "/", size=40),
+            text("Of", (88, 0), (56, 60), "0", id="gateTotalText", size=40)]),
         text("Tip", (W / 2, 120), (900, 50), "Drive through the green gates and collect the coins.", id="tipText",
              size=28),
         button("Pause", (W - 70, 50), "||", [bind("manager", "levelmanagar1", "Pause")], extent=(90, 80)),
-        button("Mute", (W - 180, 50), "Mute", [bind("manager", "levelmanagar1", "SoundOff")], extent=(110, 80),
+        button("Mute", (W - 190, 50), "Mute", [bind("manager", "levelmanagar1", "SoundOff")], extent=(130, 80),
                color=BACK),
-        button("Sound", (W - 300, 50), "Sound", [bind("manager", "levelmanagar1", "SoundOn")], extent=(110, 80),
+        button("Sound", (W - 330, 50), "Sound", [bind("manager", "levelmanagar1", "SoundOn")], extent=(130, 80),
                color=BACK),
         button("Controls", (90, H - 50), "Controls", [bind("hud", "Control_change", "changeControl")],
                extent=(160, 72), color=BACK),
@@ -249,10 +255,11 @@ def hud():
 
 
 def panels():
-    def end_panel(id_, title):
-        return panel(title, id=id_, active=False, switch=False, color=DARK,
+    def end_panel(id_, title, message):
+        return panel(title, id=id_, active=False, switch=False, color=SHUT,
                      extra=[comp("AdsCalling", showMBanner=True, mBannerPosition=0)], children=[
                          text("Title", (0, -120), (800, 80), title.upper(), size=56),
+                         text("Message", (0, -40), (900, 50), message, size=30),
                          button("Retry", (-250, 80), "Retry", [bind("manager", "levelmanagar1", "Restart")],
                                 extent=(220, 80)),
                          button("Menu", (0, 80), "Free Drive Menu", [bind("manager", "game_pause", "restartbutton")],
@@ -269,8 +276,8 @@ def panels():
                   button("Go", (0, 50), "OK", [bind("ready", "load2", "wait")], extent=(220, 90)),
                   image("Muted", (560, -330), (80, 80), (0.6, 0.1, 0.1, 0.8), id="mutedMark")],
               extra=[comp("load2", loading="ready", volumeofff="mutedMark")]),
-        end_panel("timeOver", "Time Over"),
-        end_panel("failedPanel", "Level Failed"),
+        end_panel("timeOver", "Time Over", "The clock ran out before you reached the finish line."),
+        end_panel("failedPanel", "Level Failed", "You drove into a danger zone: the water or a cliff edge."),
         panel("Pause", id="pausePanel", active=False, switch=False, color=DARK,
               extra=[comp("SoundOff"), comp("AdsCalling", showMBanner=True, mBannerPosition=6)], children=[
                   text("Title", (0, -200), (800, 80), "PAUSED", size=56),
