@@ -12,8 +12,8 @@ LEVELS = 12
 ROAD_WIDTH = 10.0
 SEGMENT = 60.0
 DARK = (0.05, 0.07, 0.1, 0.88)
-# The end panels: nearly opaque, so the HUD's texts do not show through them.
-SHUT = (0.05, 0.07, 0.1, 0.97)
+# The end panels: opaque, so not even a ghost of the HUD's texts shows through them.
+SHUT = (0.05, 0.07, 0.1, 1)
 BACK = (0.5, 0.52, 0.58, 1)
 
 # Which levels rain, which hide the tree group, which keep the tip text.
@@ -254,6 +254,18 @@ def hud():
     ], comps=[comp("Control_change")])
 
 
+def start_card():
+    # The clock starts with the scene, so the card says so instead of asking
+    # the player to get ready; the road and the clock stay in view around it.
+    return panel("Start Card", id="ready", switch=False, rect=(W / 2, 390), extent=(760, 230),
+                 color=(0.03, 0.04, 0.06, 0.85), children=[
+                     text("Label", (0, -70), (740, 60), "Go! The clock is running.", size=44),
+                     text("Hint", (0, -20), (740, 40), "Drive through every gate to the finish line.", size=26),
+                     button("Go", (0, 50), "OK", [bind("ready", "load2", "wait")], extent=(220, 90)),
+                     image("Muted", (560, -330), (80, 80), (0.6, 0.1, 0.1, 0.8), id="mutedMark")],
+                 extra=[comp("load2", loading="ready", volumeofff="mutedMark")])
+
+
 def panels():
     def end_panel(id_, title, message):
         return panel(title, id=id_, active=False, switch=False, color=SHUT,
@@ -267,15 +279,6 @@ def panels():
                          button("Home", (250, 80), "Home", [bind("manager", "game_pause", "homebutton")],
                                 extent=(220, 80), color=BACK)])
     return [
-        # The clock starts with the scene, so the card says so instead of asking
-        # the player to get ready; the road and the clock stay in view around it.
-        panel("Start Card", id="ready", switch=False, rect=(W / 2, 390), extent=(760, 230),
-              color=(0.03, 0.04, 0.06, 0.85), children=[
-                  text("Label", (0, -70), (740, 60), "Go! The clock is running.", size=44),
-                  text("Hint", (0, -20), (740, 40), "Drive through every gate to the finish line.", size=26),
-                  button("Go", (0, 50), "OK", [bind("ready", "load2", "wait")], extent=(220, 90)),
-                  image("Muted", (560, -330), (80, 80), (0.6, 0.1, 0.1, 0.8), id="mutedMark")],
-              extra=[comp("load2", loading="ready", volumeofff="mutedMark")]),
         end_panel("timeOver", "Time Over", "The clock ran out before you reached the finish line."),
         end_panel("failedPanel", "Level Failed", "You drove into a danger zone: the water or a cliff edge."),
         panel("Pause", id="pausePanel", active=False, switch=False, color=DARK,
@@ -308,6 +311,9 @@ def first():
         obj("Sun", pos=(0, 100, 0), rot=(50, 30, 0)),
         *scenery(),
         *[prefab(f"FreeVehicle_{k + 1}", id=f"jeep{k}", active=False) for k in range(5)],
+        # Before the levels, whose completion panels must cover them.
+        hud(),
+        start_card(),
         obj("Levels", children=[level_root(n) for n in range(1, LEVELS + 1)]),
         obj("Level Manager", id="manager", comps=[
             comp("levelmanagar1", levels=[f"level{n}" for n in range(1, LEVELS + 1)],
@@ -317,7 +323,6 @@ def first():
             comp("enable", obj="hud"),
         ]),
         obj("Navigation", id="nav", comps=[comp("gotomodeselection", carselectionoff="hud")]),
-        hud(),
         *panels(),
     ]
     return {"skybox": "SkyOffroad", "objects": objects}

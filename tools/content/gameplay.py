@@ -579,8 +579,8 @@ def gameplay_ui():
         button("Music", (W - 210, 50), "Music", [bind("manager", gp, "changeSound")], extent=(180, 80), color=BACK),
     ])
 
-    # Nearly opaque: the clock's own "Time is up" overlay stays up underneath.
-    shut = (0.05, 0.07, 0.1, 0.97)
+    # Opaque: the clock's own "Time is up" overlay stays up underneath.
+    shut = (0.05, 0.07, 0.1, 1)
 
     def end_panel(id_, title, message, extra_buttons=()):
         return panel(title, id=id_, active=False, switch=False, color=shut, children=[

@@ -66,7 +66,7 @@ void paintRunCoins(UiRenderer& ui, const CanvasFit& fit, const std::string& line
 void paintGarageBadge(UiRenderer& ui, const CanvasFit& fit, std::string_view badge) {
     if (badge.empty()) return;
     const bool selected = badge == "Selected";
-    const engine::Color owned{0.1f, 0.1f, 0.12f, 0.85f};
+    const engine::Color owned{0.2f, 0.36f, 0.6f, 1.0f};
     ui.framedRect(fit.toPixels(kGarageBadge), selected ? kSwitchLit : owned,
                   std::max(1.0f, 2.0f * fit.scale));
     ui.text(badge, fit.toPixels(kGarageBadge), 32.0f * fit.scale, {1.0f, 1.0f, 1.0f, 1.0f});
