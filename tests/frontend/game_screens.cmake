@@ -27,15 +27,16 @@ if(SHOT STREQUAL "bus-menu")
   set(at 4)
   set(checks "40000 #F29E1A" "2000 #808594 #FFFFFF")
 elseif(SHOT STREQUAL "bus-level-in-play")
+  # The Music switch is lit green: the music is on.
   set(args --level 1)
   set(at 6)
-  set(checks "2000 #F29E1A #808594 #FFFFFF")
+  set(checks "2000 #F29E1A #29944D #FFFFFF")
 elseif(SHOT STREQUAL "station-camera-boarding")
   # The autopilot reaches level 1's first station about 18.6 s in; boarding
   # lasts until about 35.6 s.
   set(args --level 1 --autoplay)
   set(at 24)
-  set(checks "2000 #F29E1A #808594 #FFFFFF")
+  set(checks "2000 #F29E1A #29944D #FFFFFF")
   set(expect_stopped TRUE)
 elseif(SHOT STREQUAL "boarding-message")
   # Held at level 1's first station while its passengers walk aboard: the
@@ -146,7 +147,7 @@ elseif(SHOT MATCHES "^camera-(bus|free)-(follow|chase|driver|free-look)$")
   if(CMAKE_MATCH_1 STREQUAL "bus")
     set(args --level 1 --look-at 3 400 0)
     set(at 6)
-    set(checks "2000 #F29E1A #808594 #FFFFFF")
+    set(checks "2000 #F29E1A #29944D #FFFFFF")
   else()
     # Go pressed first, so the picture is of driving, not of the wait for Go.
     set(args --free-level 1 --click-at 2 640 440 --look-at 3 400 0)
