@@ -50,9 +50,11 @@ def level_button(id_, rect, number, clicks, *, locked=True):
     return button(f"Level {number}", rect, "", clicks, id=id_, extent=(180, 110),
                   interactable=False if locked else None, children=[
                       text("Number", (0, -10), (160, 60), str(number), size=40),
-                      # Opaque, so the number underneath does not show through the hint.
-                      button("Lock", (0, 0), "", [], extent=(180, 110), interactable=False, color=SHUT,
-                             children=[text("Lock Label", (0, -22), (160, 30), "LOCKED", size=22),
+                      # A button draws dimmed while it takes no clicks; the opaque cover keeps
+                      # the number underneath from showing through the hint.
+                      button("Lock", (0, 0), "", [], extent=(180, 110), interactable=False, color=LOCK,
+                             children=[image("Cover", (0, 0), (174, 104), SHUT),
+                                       text("Lock Label", (0, -22), (160, 30), "LOCKED", size=22),
                                        *([text("Unlock Hint", (0, 18), (170, 50), f"Finish level {number - 1}",
                                                size=19)] if number > 1 else [])]),
                   ])
