@@ -38,6 +38,8 @@
 #include "frontend/gl/UiRenderer.h"
 #include "game/App.h"
 #include "game/GameServices.h"
+#include "menus/RotateBus.h"
+#include "passengers/PassengersController.h"
 #include "platform/System.h"
 #include "tools/Autopilot.h"
 #include "tools/Percentile.h"
@@ -533,7 +535,15 @@ void DesktopGame::drawFrame() {
     if (pressed_ && (!world_->hasScene() || &world_->scene() != pressedIn_)) pressed_ = nullptr;
     if (route) gl::paintGuide(*ui_, fit, guideFor(world_->scene(), *route));
     if (route) gl::paintHold(*ui_, fit, hold_.observe(*world_));
-    if (world_->hasScene()) gl::paintWidgets(*ui_, fit, layoutUi(world_->scene()), pressed_);
+    if (world_->hasScene()) {
+        // Under the widgets, so that a panel coming up covers them.
+        const engine::Scene& scene = world_->scene();
+        gl::paintRunCoins(*ui_, fit, runCoinsLine(scene, app_->runs().run()));
+        gl::paintGarageBadge(*ui_, fit, garageBadge(scene, world_->prefs(), game::RotateBus::selectedCar));
+        std::vector<UiItem> items = layoutUi(scene);
+        markSoundSwitches(items, world_->listenerVolume(), game::PassengersController::sound);
+        gl::paintWidgets(*ui_, fit, items, pressed_);
+    }
     if (drivingScene() && showTouchControls(pixelWidth_, pixelHeight_, touched_) && !settingsScreen_.open())
         gl::paintTouchControls(*ui_, fit, touchState());
     if (ads_)

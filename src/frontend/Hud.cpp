@@ -6,6 +6,10 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/scene/Binding.h"
+#include "engine/services/Preferences.h"
+#include "engine/ui/Widgets.h"
+#include "menus/RotateBus.h"
 
 namespace frontend {
 
@@ -87,6 +91,54 @@ std::string_view holdLine(game::HoldPhase phase) {
             break;
     }
     return {};
+}
+
+std::string runCoinsLine(const engine::Scene& scene, const game::RunRecord& run) {
+    if (run.mode != game::RunMode::FreeDrive) return {};
+    const engine::SceneObject* hud = scene.find("HUD");
+    if (!hud || !hud->activeInHierarchy()) return {};
+    return "Coins " + std::to_string(run.coins);
+}
+
+std::string_view garageBadge(const engine::Scene& scene, const engine::Preferences& prefs, int selectedCar) {
+    const game::RotateBus* garage = nullptr;
+    for (const auto& o : scene.objects())
+        if ((garage = o->getComponent<game::RotateBus>())) break;
+    if (!garage || !garage->object().activeInHierarchy()) return {};
+    // The garage's own rule for a bought vehicle: its key reads exactly 1.
+    if (prefs.getInt("Car_" + std::to_string(garage->temp + 1)) != 1) return {};
+    return garage->temp == selectedCar ? "Selected" : "Owned";
+}
+
+SoundSwitch soundSwitchOf(const engine::Button& button) {
+    for (const engine::Binding& b : button.onClick) {
+        if (!b.target || !b.op) continue;
+        const std::string& cls = b.target->className();
+        const std::string& op = b.op->name;
+        if (cls == "GamePlayManager" && op == "changeSound") return SoundSwitch::Music;
+        if ((cls == "volumeoff" && op == "volumeofF") ||
+            ((cls == "mainmenumanager" || cls == "levelmanagar1") && op == "SoundOff"))
+            return SoundSwitch::Off;
+        if ((cls == "volumeoff" && op == "volumeon") ||
+            ((cls == "mainmenumanager" || cls == "levelmanagar1") && op == "SoundOn"))
+            return SoundSwitch::On;
+    }
+    return SoundSwitch::None;
+}
+
+void markSoundSwitches(std::vector<UiItem>& items, float listenerVolume, bool musicOn) {
+    const bool silent = listenerVolume <= 0.0f;
+    for (UiItem& item : items) {
+        if (item.kind != UiItem::Kind::Button || !item.button) continue;
+        const SoundSwitch s = soundSwitchOf(*item.button);
+        if (s == SoundSwitch::Music) {
+            item.text = musicOn ? "Music: On" : "Music: Off";
+            if (musicOn) item.color = kSwitchLit;
+        } else if ((s == SoundSwitch::Off && silent) || (s == SoundSwitch::On && !silent)) {
+            item.text = "\u2022 " + item.text;
+            item.color = kSwitchLit;
+        }
+    }
 }
 
 }  // namespace frontend

@@ -12,11 +12,13 @@
 
 #include "frontend/Canvas.h"
 #include "game/Route.h"
+#include "game/RunRecord.h"
 #include "game/StationHold.h"
 
 namespace engine {
 class Scene;
 class SceneObject;
+class Preferences;
 }  // namespace engine
 
 namespace frontend {
@@ -69,5 +71,27 @@ std::string_view holdLine(game::HoldPhase phase);
 // Under the guide's distance label, clear of the clock and the buttons.
 inline constexpr float kHoldLineTop = 246.0f;
 inline constexpr float kHoldLineHeight = 44.0f;
+
+// The free-drive HUD's coin line, "Coins 30": the coins of this run, not the
+// saved total. Empty outside a free-drive run or while its HUD is hidden.
+std::string runCoinsLine(const engine::Scene& scene, const game::RunRecord& run);
+// Under the gates box, clear of the tip line.
+inline constexpr Rect kRunCoinsBox{20.0f, 88.0f, 260.0f, 44.0f};
+
+// The garage's word for the vehicle on display once it is bought: "Selected"
+// for the one the free drive will use, "Owned" for the others; empty for one
+// still for sale, or outside the garage.
+std::string_view garageBadge(const engine::Scene& scene, const engine::Preferences& prefs, int selectedCar);
+// Where the price tag of a vehicle for sale stands.
+inline constexpr Rect kGarageBadge{kCanvasWidth * 0.5f - 150.0f, 80.0f, 300.0f, 60.0f};
+
+// What a button does to the sound, read from its bindings.
+enum class SoundSwitch { None, Off, On, Music };
+SoundSwitch soundSwitchOf(const engine::Button& button);
+// The sound switches show the state the sound is in: the off button lit while
+// everything is silent, the on button while it is not, and the music toggle
+// names its state. The other buttons are left as they are.
+void markSoundSwitches(std::vector<UiItem>& items, float listenerVolume, bool musicOn);
+inline constexpr engine::Color kSwitchLit{0.16f, 0.58f, 0.3f, 1.0f};
 
 }  // namespace frontend

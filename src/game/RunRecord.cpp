@@ -51,7 +51,8 @@ std::string_view outcomeText(const RunRecord& run) {
         case RunOutcome::TimeUp:
             return "the time is up";
         case RunOutcome::Failed:
-            return "a failure zone";
+            // A bus level fails only on the trigger under its whole map.
+            return run.mode == RunMode::Bus ? "the bus was lost" : "a failure zone";
     }
     return "?";
 }

@@ -38,7 +38,8 @@ struct RunRecord {
     bool ended() const { return outcome != RunOutcome::Playing; }
 };
 
-// "completed", "the time is up" or "a failure zone"; "still running" while playing.
+// "completed", "the time is up", "a failure zone" (free drive) or "the bus was
+// lost" (a bus level); "still running" while playing.
 std::string_view outcomeText(const RunRecord& run);
 
 // Follows the run in play from what the behaviours show, after every frame:

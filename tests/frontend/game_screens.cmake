@@ -6,6 +6,20 @@
 # Every run steps the game by 1/60 s a frame, so a shot lands on the same game
 # moment however slowly the software renderer draws. Each shot: its options,
 # the game second of the picture, then checks as "MIN_PIXELS colour...".
+# The index of the object named `name` in the JSON array at the path in ARGN.
+function(scene_child out json name)
+  string(JSON count LENGTH "${json}" ${ARGN})
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON got ERROR_VARIABLE missing GET "${json}" ${ARGN} ${i} name)
+    if(got STREQUAL name)
+      set(${out} ${i} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "no object \"${name}\" in the scene at ${ARGN}")
+endfunction()
+
 if(SHOT STREQUAL "bus-menu")
   # Past the loading screen; the saved consent keeps the privacy panel away, and
   # only an uncovered menu shows this much of its two big buttons' orange.
@@ -13,15 +27,16 @@ if(SHOT STREQUAL "bus-menu")
   set(at 4)
   set(checks "40000 #F29E1A" "2000 #808594 #FFFFFF")
 elseif(SHOT STREQUAL "bus-level-in-play")
+  # The Music switch is lit green: the music is on.
   set(args --level 1)
   set(at 6)
-  set(checks "2000 #F29E1A #808594 #FFFFFF")
+  set(checks "2000 #F29E1A #29944D #FFFFFF")
 elseif(SHOT STREQUAL "station-camera-boarding")
   # The autopilot reaches level 1's first station about 18.6 s in; boarding
   # lasts until about 35.6 s.
   set(args --level 1 --autoplay)
   set(at 24)
-  set(checks "2000 #F29E1A #808594 #FFFFFF")
+  set(checks "2000 #F29E1A #29944D #FFFFFF")
   set(expect_stopped TRUE)
 elseif(SHOT STREQUAL "boarding-message")
   # Held at level 1's first station while its passengers walk aboard: the
@@ -44,6 +59,53 @@ elseif(SHOT STREQUAL "free-drive-level")
   set(args --free-level 1)
   set(at 5)
   set(checks "10000 #F29E1A" "1000 #FFFFFF")
+elseif(SHOT STREQUAL "free-drive-hud")
+  # Go pressed first: the gates box reads "Gates 0 / 3", under it the coins of
+  # this run in coin yellow, and the Sound switch is lit green, the sound being on.
+  set(args --free-level 1 --click-at 2 640 440)
+  set(at 5)
+  set(checks "6000 #29944D" "120 #FFD933" "1000 #FFFFFF")
+elseif(SHOT STREQUAL "level-failed-reason" OR SHOT STREQUAL "level-complete")
+  # Free-drive level 1 with its start marker moved into a cliff-edge danger
+  # zone, or onto the finish line: the real panel, a few seconds in. Only an
+  # opaque panel leaves this much of its dark exact, and only a title with its
+  # message this much white.
+  file(READ ${CMAKE_CURRENT_LIST_DIR}/../../assets/scenes/First.json scene)
+  scene_child(levels "${scene}" "Levels" objects)
+  set(level_path objects ${levels} children)
+  scene_child(level "${scene}" "Level 1" ${level_path})
+  list(APPEND level_path ${level} children)
+  if(SHOT STREQUAL "level-failed-reason")
+    scene_child(zones "${scene}" "Failure Zones" ${level_path})
+    scene_child(zone "${scene}" "Cliff Edge 1" ${level_path} ${zones} children)
+    set(place ${level_path} ${zones} children ${zone})
+    set(at 5)
+  else()
+    scene_child(finish "${scene}" "Finish Line" ${level_path})
+    set(place ${level_path} ${finish})
+    # The finish runs 5 s of game time at a third of the speed.
+    set(at 20)
+  endif()
+  set(checks "820000 #0D121A --tolerance 2" "3500 #FFFFFF" "12000 #F29E1A")
+  string(JSON x GET "${scene}" ${place} position 0)
+  string(JSON z GET "${scene}" ${place} position 2)
+  scene_child(start "${scene}" "Start" ${level_path})
+  string(JSON scene SET "${scene}" ${level_path} ${start} position "[${x}, 0.6, ${z}]")
+  file(WRITE ${OUT}/${SHOT}.json "${scene}")
+  set(args --scene-file ${OUT}/${SHOT}.json)
+elseif(SHOT STREQUAL "garage-selected" OR SHOT STREQUAL "garage-owned")
+  # Both vehicles bought, the first chosen for the free drive: it is marked
+  # Selected in green, the next one (after >) Owned in blue.
+  set(prefs ", \"Car_1\": 1, \"Car_2\": 1, \"TotalCoins\": 4200")
+  if(SHOT STREQUAL "garage-selected")
+    set(args --scene Garage)
+    set(at 3)
+    set(checks "12000 #29944D" "2000 #F29E1A #808594")
+  else()
+    set(args --scene Garage --click-at 2 1190 360)
+    set(at 4)
+    set(checks "12000 #335C99" "2000 #F29E1A #808594")
+  endif()
 elseif(SHOT STREQUAL "ad-banners" OR SHOT STREQUAL "interstitial")
   # A paused screen whose ad hooks come on one after another, 2 s apart, from
   # 2 s on: the service has started before the first asks, the banners are
@@ -85,7 +147,7 @@ elseif(SHOT MATCHES "^camera-(bus|free)-(follow|chase|driver|free-look)$")
   if(CMAKE_MATCH_1 STREQUAL "bus")
     set(args --level 1 --look-at 3 400 0)
     set(at 6)
-    set(checks "2000 #F29E1A #808594 #FFFFFF")
+    set(checks "2000 #F29E1A #29944D #FFFFFF")
   else()
     # Go pressed first, so the picture is of driving, not of the wait for Go.
     set(args --free-level 1 --click-at 2 640 440 --look-at 3 400 0)
@@ -102,7 +164,7 @@ set(data ${OUT}/data/${SHOT})
 file(REMOVE ${shot})
 file(REMOVE_RECURSE ${data})
 # A player who accepted the privacy policy on an earlier launch.
-file(WRITE ${data}/busgame/prefs.json "{\"PrivacyPolicy\": 1}\n")
+file(WRITE ${data}/busgame/prefs.json "{\"PrivacyPolicy\": 1${prefs}}\n")
 if(camera_view)
   file(WRITE ${data}/busgame/settings.json "{\"cameraView\": \"${camera_view}\"}\n")
 endif()

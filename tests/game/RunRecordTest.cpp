@@ -86,6 +86,18 @@ TEST(RunRecord, AFreeDriveFailureEndsTheRunAndARestartBeginsANewOne) {
     EXPECT_EQ(r.ended[1].outcome, RunOutcome::Completed);
 }
 
+TEST(RunRecord, ABusLevelFailsOnlyByTheBusBeingLost) {
+    Runs r;
+    std::string error;
+    ASSERT_TRUE(game::startBusLevel(r.w.world(), 1, 0, error)) << error;
+    r.frames(10);
+    r.w.at("Gameplay UI/Level Failed").setActive(true);
+    r.frames(1);
+    ASSERT_EQ(r.ended.size(), 1u);
+    EXPECT_EQ(r.ended[0].outcome, RunOutcome::Failed);
+    EXPECT_EQ(game::outcomeText(r.ended[0]), "the bus was lost");
+}
+
 TEST(RunRecord, MenusAreNoRun) {
     Runs r;
     ASSERT_TRUE(r.w.world().loadIndexNow(0));

@@ -6,11 +6,14 @@ import math
 from .scene import obj, comp, mesh, collider, prefab, road, tree, ground, BOX, CYLINDER, SPHERE, PLANE
 from .ui import W, H, bind, panel, text, image, button, show, hide
 from . import models
+from .materials import VEHICLE_PAINTS
 
 LEVELS = 12
 ROAD_WIDTH = 10.0
 SEGMENT = 60.0
 DARK = (0.05, 0.07, 0.1, 0.88)
+# The end panels: opaque, so not even a ghost of the HUD's texts shows through them.
+SHUT = (0.05, 0.07, 0.1, 1)
 BACK = (0.5, 0.52, 0.58, 1)
 
 # Which levels rain, which hide the tree group, which keep the tip text.
@@ -31,12 +34,16 @@ def vehicle_prefab(k):
               "brakeForce": round(22000.0 * mass / 1800.0), "wheelRadius": r,
               "centerOfMass": [0, r + 0.15, 0],
               "wheelPositions": [[wx, r + 0.4, axle], [-wx, r + 0.4, axle], [wx, r + 0.4, -axle], [-wx, r + 0.4, -axle]]}
+    # The same paint variants as the garage's, all off: the garage's colour choice
+    # turns on the one it showed when the vehicle comes into play.
+    paints = [models.vehicle_shell(k, m, name=f"Paint {m[5:]}") | {"id": f"paint{i}", "active": False}
+              for i, m in enumerate(VEHICLE_PAINTS)]
     return obj(name, tag="Player", comps=[
         comp("Rigidbody", mass=mass),
         collider((width, height * 0.7, length), center=(0, r + height * 0.35, 0)),
         comp("Vehicle", tuning=tuning),
-    ], children=models.vehicle_chassis(k) + [models.vehicle_shell(k, "CarRed" if k % 2 == 0 else "CarBlue")]
-        + models.vehicle_wheels(k))
+        comp("CarSelection", m=VEHICLE_PAINTS[0], t=[f"paint{i}" for i in range(len(paints))]),
+    ], children=models.vehicle_chassis(k) + paints + models.vehicle_wheels(k))
 
 
 def route(level):
@@ -183,13 +190,14 @@ def complete_panel(level):
             buttons.append(button("Next", (350, 150), "Next Level", [bind("manager", "levelmanagar1", "Next")],
                                   extent=(240, 80)))
     extra = [comp("AdsCalling", showInterstitial=True)]
-    kids = [text("Title", (0, -150), (800, 80), "LEVEL COMPLETE", size=56),
-            text("Level", (0, -70), (600, 50), f"Level {level}", size=34), *buttons]
+    kids = [text("Title", (0, -170), (800, 80), "LEVEL COMPLETE", size=56),
+            text("Level", (0, -100), (600, 50), f"Level {level}", size=34),
+            text("Message", (0, -45), (900, 44), "Every gate passed and over the finish line!", size=28), *buttons]
     if level <= 11:
         extra.append(comp("Cenable", img=f"{L}rate"))
         kids.append(image("Rate Prompt", (0, 40), (560, 70), (0.95, 0.62, 0.1, 0.9), id=f"{L}rate", active=False,
                           children=[text("Message", (0, 0), (540, 60), "Great driving! Rate us in the store.", size=26)]))
-    return panel("Level Complete", id=f"{L}complete", active=False, switch=False, color=DARK, extra=extra,
+    return panel("Level Complete", id=f"{L}complete", active=False, switch=False, color=SHUT, extra=extra,
                  children=kids)
 
 
@@ -224,29 +232,46 @@ def scenery():
 def hud():
     return obj("HUD", id="hud", active=False, children=[
         image("Clock", (W / 2, 45), (220, 70), (0.05, 0.07, 0.1, 0.7), children=[
-            text("Minutes", (-45, 0), (80, 60), "00", id="minutesText", size=40),
+            # Until the first tick, a second in: "00:00" would say the time is up.
+            text("Minutes", (-45, 0), (80, 60), "--", id="minutesText", size=40),
             text("Colon", (0, 0), (20, 60), ":", size=40),
-            text("Seconds", (45, 0), (80, 60), "00", id="secondsText", size=40)]),
-        image("Gates", (140, 45), (220, 70), (0.05, 0.07, 0.1, 0.7), children=[
-            text("Passed", (-40, 0), (80, 60), "0", id="counterText", size=40),
-            text("Of", (40, 0), (80, 60), "0", id="gateTotalText", size=40)]),
+            text("Seconds", (45, 0), (80, 60), "--", id="secondsText", size=40)]),
+        # "Gates 1 / 3": the gates passed, of the level's gates.
+        image("Gates", (150, 45), (260, 70), (0.05, 0.07, 0.1, 0.7), children=[
+            text("Label", (-72, 0), (100, 50), "Gates", size=28),
+            text("Passed", (12, 0), (56, 60), "0", id="counterText", size=40),
+            text("Slash", (50, 0), (20, 60), "/", size=40),
+            text("Of", (88, 0), (56, 60), "0", id="gateTotalText", size=40)]),
         text("Tip", (W / 2, 120), (900, 50), "Drive through the green gates and collect the coins.", id="tipText",
              size=28),
         button("Pause", (W - 70, 50), "||", [bind("manager", "levelmanagar1", "Pause")], extent=(90, 80)),
-        button("Mute", (W - 180, 50), "Mute", [bind("manager", "levelmanagar1", "SoundOff")], extent=(110, 80),
+        button("Mute", (W - 190, 50), "Mute", [bind("manager", "levelmanagar1", "SoundOff")], extent=(130, 80),
                color=BACK),
-        button("Sound", (W - 300, 50), "Sound", [bind("manager", "levelmanagar1", "SoundOn")], extent=(110, 80),
+        button("Sound", (W - 330, 50), "Sound", [bind("manager", "levelmanagar1", "SoundOn")], extent=(130, 80),
                color=BACK),
         button("Controls", (90, H - 50), "Controls", [bind("hud", "Control_change", "changeControl")],
                extent=(160, 72), color=BACK),
     ], comps=[comp("Control_change")])
 
 
+def start_card():
+    # The clock starts with the scene, so the card says so instead of asking
+    # the player to get ready; the road and the clock stay in view around it.
+    return panel("Start Card", id="ready", switch=False, rect=(W / 2, 390), extent=(760, 230),
+                 color=(0.03, 0.04, 0.06, 0.85), children=[
+                     text("Label", (0, -70), (740, 60), "Go! The clock is running.", size=44),
+                     text("Hint", (0, -20), (740, 40), "Drive through every gate to the finish line.", size=26),
+                     button("Go", (0, 50), "OK", [bind("ready", "load2", "wait")], extent=(220, 90)),
+                     image("Muted", (560, -330), (80, 80), (0.6, 0.1, 0.1, 0.8), id="mutedMark")],
+                 extra=[comp("load2", loading="ready", volumeofff="mutedMark")])
+
+
 def panels():
-    def end_panel(id_, title):
-        return panel(title, id=id_, active=False, switch=False, color=DARK,
+    def end_panel(id_, title, message):
+        return panel(title, id=id_, active=False, switch=False, color=SHUT,
                      extra=[comp("AdsCalling", showMBanner=True, mBannerPosition=0)], children=[
                          text("Title", (0, -120), (800, 80), title.upper(), size=56),
+                         text("Message", (0, -40), (900, 50), message, size=30),
                          button("Retry", (-250, 80), "Retry", [bind("manager", "levelmanagar1", "Restart")],
                                 extent=(220, 80)),
                          button("Menu", (0, 80), "Free Drive Menu", [bind("manager", "game_pause", "restartbutton")],
@@ -254,8 +279,8 @@ def panels():
                          button("Home", (250, 80), "Home", [bind("manager", "game_pause", "homebutton")],
                                 extent=(220, 80), color=BACK)])
     return [
-        end_panel("timeOver", "Time Over"),
-        end_panel("failedPanel", "Level Failed"),
+        end_panel("timeOver", "Time Over", "The clock ran out before you reached the finish line."),
+        end_panel("failedPanel", "Level Failed", "You drove into a danger zone: the water or a cliff edge."),
         panel("Pause", id="pausePanel", active=False, switch=False, color=DARK,
               extra=[comp("SoundOff"), comp("AdsCalling", showMBanner=True, mBannerPosition=6)], children=[
                   text("Title", (0, -200), (800, 80), "PAUSED", size=56),
@@ -267,11 +292,6 @@ def panels():
                          extent=(220, 80), color=BACK)]),
         panel("Loading", id="loadingOverlay", active=False, switch=False, color=(0.03, 0.04, 0.06, 0.95),
               children=[text("Label", (0, 0), (600, 80), "Loading...", size=48)]),
-        panel("Get Ready", id="ready", switch=False, color=(0.03, 0.04, 0.06, 0.6), children=[
-            text("Label", (0, -40), (800, 80), "Get ready!", size=56),
-            button("Go", (0, 80), "Go", [bind("ready", "load2", "wait")], extent=(220, 90)),
-            image("Muted", (560, -300), (80, 80), (0.6, 0.1, 0.1, 0.8), id="mutedMark")],
-              extra=[comp("load2", loading="ready", volumeofff="mutedMark")]),
         obj("Celebration", id="celebration", active=False, children=[
             obj(f"Confetti {i + 1}", pos=(math.cos(i) * 3, 2 + i % 3, math.sin(i) * 3),
                 comps=[mesh(BOX, (0.3, 0.3, 0.05), "Coin"), comp("Rotater")]) for i in range(8)]),
@@ -291,6 +311,9 @@ def first():
         obj("Sun", pos=(0, 100, 0), rot=(50, 30, 0)),
         *scenery(),
         *[prefab(f"FreeVehicle_{k + 1}", id=f"jeep{k}", active=False) for k in range(5)],
+        # Before the levels, whose completion panels must cover them.
+        hud(),
+        start_card(),
         obj("Levels", children=[level_root(n) for n in range(1, LEVELS + 1)]),
         obj("Level Manager", id="manager", comps=[
             comp("levelmanagar1", levels=[f"level{n}" for n in range(1, LEVELS + 1)],
@@ -300,7 +323,6 @@ def first():
             comp("enable", obj="hud"),
         ]),
         obj("Navigation", id="nav", comps=[comp("gotomodeselection", carselectionoff="hud")]),
-        hud(),
         *panels(),
     ]
     return {"skybox": "SkyOffroad", "objects": objects}

@@ -575,17 +575,22 @@ def gameplay_ui():
         text("Tip", (W / 2, 120), (900, 50), "Stop in the blue zones to pick passengers up, the orange ones to let them off.",
              id="tipText", size=26),
         button("Pause", (W - 70, 50), "||", [bind("manager", gp, "Pause")], extent=(90, 80)),
-        button("Music", (W - 190, 50), "Music", [bind("manager", gp, "changeSound")], extent=(130, 80), color=BACK),
+        # Wide enough for the front end's "Music: Off".
+        button("Music", (W - 210, 50), "Music", [bind("manager", gp, "changeSound")], extent=(180, 80), color=BACK),
     ])
 
-    def end_panel(id_, title, extra_buttons=()):
-        return panel(title, id=id_, active=False, switch=False, color=DARK, children=[
+    # Opaque: the clock's own "Time is up" overlay stays up underneath.
+    shut = (0.05, 0.07, 0.1, 1)
+
+    def end_panel(id_, title, message, extra_buttons=()):
+        return panel(title, id=id_, active=False, switch=False, color=shut, children=[
             text("Title", (0, -120), (800, 80), title.upper(), size=56),
+            text("Message", (0, -40), (900, 50), message, size=30),
             *extra_buttons,
             button("Retry", (-200, 80), "Retry", [bind("manager", gp, "Restart")], extent=(240, 80)),
             button("Home", (200, 80), "Home", [bind("manager", gp, "Home")], extent=(240, 80), color=BACK)])
 
-    complete = panel("Level Complete", id="completePanel", active=False, switch=False, color=DARK, children=[
+    complete = panel("Level Complete", id="completePanel", active=False, switch=False, color=shut, children=[
         text("Title", (0, -150), (800, 80), "LEVEL COMPLETE", size=56),
         text("Message", (0, -60), (800, 50), "Every passenger got where they were going.", size=30),
         button("Replay", (-300, 100), "Replay", [bind("manager", gp, "Restart")], extent=(240, 80), color=BACK),
@@ -606,7 +611,8 @@ def gameplay_ui():
     loading = panel("Loading", id="loadOverlay", active=False, switch=False, color=(0.03, 0.04, 0.06, 0.9),
                     children=[text("Label", (0, 0), (600, 80), "Time is up", size=48)])
     return obj("Gameplay UI", id="gameUI", active=False, children=[
-        hud, rate, loading, end_panel("timeUp", "Time Up"), end_panel("failPanel", "Level Failed"), complete, pause])
+        hud, rate, loading, end_panel("timeUp", "Time Up", "The clock ran out before the last stop."),
+        end_panel("failPanel", "Level Failed", "The bus left the road and was lost."), complete, pause])
 
 
 def gameplay():

@@ -24,6 +24,7 @@ FREE_LEVELS = 12
 DARK = (0.05, 0.07, 0.1, 0.85)
 CLEAR = (0, 0, 0, 0)
 LOCK = (0.15, 0.15, 0.18, 0.85)
+SHUT = (0.15, 0.15, 0.18, 1)
 BACK = (0.5, 0.52, 0.58, 1)
 
 
@@ -49,8 +50,13 @@ def level_button(id_, rect, number, clicks, *, locked=True):
     return button(f"Level {number}", rect, "", clicks, id=id_, extent=(180, 110),
                   interactable=False if locked else None, children=[
                       text("Number", (0, -10), (160, 60), str(number), size=40),
+                      # A button draws dimmed while it takes no clicks; the opaque cover keeps
+                      # the number underneath from showing through the hint.
                       button("Lock", (0, 0), "", [], extent=(180, 110), interactable=False, color=LOCK,
-                             children=[text("Lock Label", (0, 30), (160, 30), "LOCKED", size=20)]),
+                             children=[image("Cover", (0, 0), (174, 104), SHUT),
+                                       text("Lock Label", (0, -22), (160, 30), "LOCKED", size=22),
+                                       *([text("Unlock Hint", (0, 18), (170, 50), f"Finish level {number - 1}",
+                                               size=19)] if number > 1 else [])]),
                   ])
 
 
@@ -109,7 +115,9 @@ def bus_menu():
             button("Buy", (430, 270), "Unlock", [bind("menu", "MenuManager", "UnlockVehilceAds"),
                                                  show("notAvailable")], id="buyBtn", active=False),
             image("Lock", (0, -170), (120, 120), LOCK, id="lockImage", active=False,
-                  children=[text("Lock Label", (0, 0), (120, 40), "LOCKED", size=22)]),
+                  children=[text("Lock Label", (0, 0), (120, 40), "LOCKED", size=22),
+                            text("Unlock Hint", (0, 85), (520, 40), "Not available yet: more buses are coming.",
+                                 size=24)]),
             button("Back", (-520, -290), "Back", [hide("busSelect"), show("mainMenu"),
                                                   bind("menu", "MenuManager", "Mback")],
                    color=BACK, extent=(180, 72)),
@@ -181,10 +189,11 @@ def garage():
                             comps=[comp("CarSelection", m=VEHICLE_PAINTS[0], t=[f"v{k}paint{i}" for i in range(3)])],
                             children=models.vehicle_chassis(k) + variants + models.display_wheels(k) + colour_ui))
         # Only the vehicle on display shows its price; the garage shows the others' as they come round.
-        tags.append(image(f"Price {k + 1}", (W / 2, 110), (300, 70), (0.1, 0.1, 0.12, 0.85), id=f"price{k}",
+        tags.append(image(f"Price {k + 1}", (W / 2, 110), (400, 70), (0.1, 0.1, 0.12, 0.85), id=f"price{k}",
                           active=(k == 0),
                           children=[text("Price", (0, 0), (280, 60),
-                                         "FREE" if PRICES[k] == 0 else f"{PRICES[k]} coins", size=34,
+                                         "Free: press Buy" if PRICES[k] == 0 else f"Buy for {PRICES[k]} coins",
+                                         size=30,
                                          color=(1, 0.85, 0.2, 1))]))
     hud = obj("Garage UI", children=[
         text("Title", (W / 2, 40), (600, 60), "GARAGE", size=44),
@@ -317,6 +326,7 @@ def free_menu():
                     image("Lock", (0, 0), (70, 60), LOCK, id=f"progressLock{n}", children=[
                         text("Lock Label", (0, 0), (64, 30), "LOCKED", size=13)])])
                 for n, (x, _y) in zip(range(1, FREE_LEVELS + 1), grid(FREE_LEVELS, FREE_LEVELS, (W / 2, 0), (80, 0)))]),
+            text("Unlock Hint", (0, 245), (700, 36), "Finish a level to open the next one.", size=22),
             button("Back", (-520, 290), "Back", [bind("manager", "mainmenuemanagar1", "play")], color=BACK,
                    extent=(180, 72)),
         ]),

@@ -56,4 +56,20 @@ void paintHold(UiRenderer& ui, const CanvasFit& fit, const game::StationHold& ho
     ui.text(line, box, size, {1.0f, 1.0f, 1.0f, 1.0f});
 }
 
+void paintRunCoins(UiRenderer& ui, const CanvasFit& fit, const std::string& line) {
+    if (line.empty()) return;
+    // The same backing as the scene's clock and gates boxes, and their coin yellow.
+    ui.rect(fit.toPixels(kRunCoinsBox), {0.05f, 0.07f, 0.1f, 0.7f});
+    ui.text(line, fit.toPixels(kRunCoinsBox), 28.0f * fit.scale, {1.0f, 0.85f, 0.2f, 1.0f});
+}
+
+void paintGarageBadge(UiRenderer& ui, const CanvasFit& fit, std::string_view badge) {
+    if (badge.empty()) return;
+    const bool selected = badge == "Selected";
+    const engine::Color owned{0.2f, 0.36f, 0.6f, 1.0f};
+    ui.framedRect(fit.toPixels(kGarageBadge), selected ? kSwitchLit : owned,
+                  std::max(1.0f, 2.0f * fit.scale));
+    ui.text(badge, fit.toPixels(kGarageBadge), 32.0f * fit.scale, {1.0f, 1.0f, 1.0f, 1.0f});
+}
+
 }  // namespace frontend::gl

@@ -1,7 +1,10 @@
 #pragma once
 
-// The guide arrow and the station hold's line on the driving screen.
+// The guide arrow, the station hold's line and the run's coins on the driving
+// screen, and the garage's word for a bought vehicle.
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "frontend/Canvas.h"
 #include "frontend/Hud.h"
@@ -14,5 +17,11 @@ void paintGuide(UiRenderer& ui, const CanvasFit& fit, const std::optional<Guide>
 
 // The station hold's line: dark while the bus waits, green when it may go.
 void paintHold(UiRenderer& ui, const CanvasFit& fit, const game::StationHold& hold);
+
+// The free-drive HUD's coins of this run, in the HUD's own dark box; nothing when empty.
+void paintRunCoins(UiRenderer& ui, const CanvasFit& fit, const std::string& line);
+
+// "Owned" or "Selected" where a vehicle for sale shows its price; nothing when empty.
+void paintGarageBadge(UiRenderer& ui, const CanvasFit& fit, std::string_view badge);
 
 }  // namespace frontend::gl
