@@ -56,7 +56,7 @@ TEST(PilotPlan, NamesALevelOfEitherModeAndTheWayThere) {
     }
     // Free drive goes on past the level button to the wait for Go.
     std::string error;
-    EXPECT_EQ(frontend::parsePilotPlan("free:3", error)->way().back(), "Get Ready/Go");
+    EXPECT_EQ(frontend::parsePilotPlan("free:3", error)->way().back(), "Start Card/Go");
 
     for (const char* bad :
          {"bus", "bus:", "bus:0", "bus:21", "free:13", "free:-1", "car:1", "bus:1x", ":1", ""}) {
@@ -377,7 +377,7 @@ TEST(KeyPilot, PlaysALevelOfEachModeFromTheFirstScreenByKeysAndClicks) {
         {"free:1",
          {"Main/Privacy Consent/Accept", "Main/Main Menu/Free Drive", "Free Drive UI/Free Drive Menu/Play",
           "Free Drive UI/Mode/Garage", "Garage UI/Buy", "Garage UI/Select", "Level List/Level 1",
-          "Get Ready/Go"}},
+          "Start Card/Go"}},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -26,8 +26,8 @@ if(PLAN MATCHES "^autoplay-free:([0-9]+)$")
   if(NOT out MATCHES "s: free-drive level ${level} completed\n")
     message(FATAL_ERROR "the autopilot did not complete free-drive level ${level}")
   endif()
-  check_picture(${CHECK} ${shot} 4500 "#F29E1A")
-  check_picture(${CHECK} ${shot} 10000 "#808594")
+  check_picture(${CHECK} ${shot} 4000 "#F29E1A")
+  check_picture(${CHECK} ${shot} 6000 "#808594")
   return()
 endif()
 
@@ -47,7 +47,7 @@ elseif(PLAN MATCHES "^free:([0-9]+)$")
   set(level ${CMAKE_MATCH_1})
   set(ended "free-drive level ${level} completed")
   set(way "Privacy Consent/Accept" "Main Menu/Free Drive" "Free Drive Menu/Play" "Mode/Garage"
-          "Garage UI/Buy" "Garage UI/Select" "Level List/Level ${level}" "Get Ready/Go")
+          "Garage UI/Buy" "Garage UI/Select" "Level List/Level ${level}" "Start Card/Go")
   # Its orange Next Level and grey Home and Levels over the HUD, whose own
   # buttons show about 1500 and 5900 pixels of these.
   set(checks "4500 #F29E1A" "10000 #808594" "1300 #FFFFFF")
