@@ -69,5 +69,7 @@ std::string_view holdLine(game::HoldPhase phase);
 // Under the guide's distance label, clear of the clock and the buttons.
 inline constexpr float kHoldLineTop = 246.0f;
 inline constexpr float kHoldLineHeight = 44.0f;
+// How much lower the guide and the hold line sit on a portrait canvas.
+inline constexpr float kPortraitHudDrop = 40.0f;
 
 }  // namespace frontend
