@@ -244,6 +244,12 @@ engine::Button* hitButton(const std::vector<UiItem>& items, float cx, float cy) 
     return nullptr;
 }
 
+bool uiUnder(const std::vector<UiItem>& items, float cx, float cy) {
+    return std::any_of(items.begin(), items.end(), [&](const UiItem& i) {
+        return i.kind != UiItem::Kind::Text && i.rect.contains(cx, cy);
+    });
+}
+
 ButtonLook lookOf(const engine::Button& b, const engine::Button* pressed) {
     if (!b.interactable) return ButtonLook::Disabled;
     return &b == pressed ? ButtonLook::Pressed : ButtonLook::Normal;

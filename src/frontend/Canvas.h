@@ -130,6 +130,11 @@ std::vector<UiItem> layoutUi(const engine::Scene& scene, const LayoutContext& ca
 // let presses through. nullptr when nothing clickable is hit.
 engine::Button* hitButton(const std::vector<UiItem>& items, float cx, float cy);
 
+// The UI takes a press at a canvas point: an image or a button lies under it
+// (whether or not it leads to a button), so what lies beneath, such as the
+// touch controls under a pause panel, does not get it.
+bool uiUnder(const std::vector<UiItem>& items, float cx, float cy);
+
 ButtonLook lookOf(const engine::Button& b, const engine::Button* pressed);
 engine::Color shade(const engine::Color& c, ButtonLook look);
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include "frontend/gl/GL.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -112,6 +113,16 @@ class DesktopGame {
     bool touchControlsShown() const {
         return drivingScene() && showTouchControls(pixelWidth_, pixelHeight_, touched_) &&
                !settingsScreen_.open();
+    }
+    // A pointer going down at a canvas point is the touch controls' when it
+    // lands on one and the level's screens (a pause or end panel drawn over
+    // them) leave it free.
+    bool onDrivingControls(const CanvasFit& fit, float cx, float cy) const {
+        if (!drivingScene() || settingsScreen_.open()) return false;
+        const auto buttons = touchButtons(fit.width, fit.height);
+        const bool on = std::any_of(buttons.begin(), buttons.end(),
+                                    [&](const TouchButton& b) { return b.rect.contains(cx, cy); });
+        return on && !uiUnder(layoutUi(world_->scene(), canvasOf(fit)), cx, cy);
     }
     void readDisplay();
     PadState padState() const;
@@ -470,12 +481,14 @@ void DesktopGame::handle(const SDL_Event& e) {
                 break;
             }
             // The mouse works the touch controls where they show, as a finger would.
-            if (touchControlsShown() && !frozen() && !(ads_ && ads_->view().interstitial)) {
+            if (touchControlsShown() && !frozen()) {
                 const CanvasFit fit = windowFit();
                 float cx = 0, cy = 0;
                 fit.toCanvas(px, py, cx, cy);
-                if (touch_.down(TouchPointers::kMouse, cx, cy, touchButtons(fit.width, fit.height), input_))
+                if (onDrivingControls(fit, cx, cy)) {
+                    touch_.down(TouchPointers::kMouse, cx, cy, touchButtons(fit.width, fit.height), input_);
                     break;
+                }
             }
             pointerDown(px, py);
             break;
@@ -512,7 +525,7 @@ void DesktopGame::handle(const SDL_Event& e) {
                 break;
             }
             // A finger on the driving controls drives; any other one works the UI as a mouse would.
-            const bool onControls = drivingScene() && !settingsScreen_.open() &&
+            const bool onControls = onDrivingControls(fit, cx, cy) &&
                                     touch_.down(id, cx, cy, touchButtons(fit.width, fit.height), input_);
             if (!onControls && !uiFinger_) {
                 uiFinger_ = id;
@@ -572,8 +585,11 @@ void DesktopGame::drawFrame() {
     if (pressed_ && (!world_->hasScene() || &world_->scene() != pressedIn_)) pressed_ = nullptr;
     if (route) gl::paintGuide(*ui_, fit, guideFor(world_->scene(), *route));
     if (route) gl::paintHold(*ui_, fit, hold_.observe(*world_));
-    if (world_->hasScene()) gl::paintWidgets(*ui_, fit, layoutUi(world_->scene(), canvasOf(fit)), pressed_);
-    if (touchControlsShown()) gl::paintTouchControls(*ui_, fit, touchState());
+    // Under the level's screens: a pause or end panel dims them as it does the road.
+    const std::vector<UiItem> widgets =
+        world_->hasScene() ? layoutUi(world_->scene(), canvasOf(fit)) : std::vector<UiItem>{};
+    if (touchControlsShown()) gl::paintTouchControls(*ui_, fit, touchState(), widgets);
+    gl::paintWidgets(*ui_, fit, widgets, pressed_);
     if (ads_)
         gl::paintAds(*ui_, CanvasFit::wholeFrame(pixelWidth_, pixelHeight_), pixelWidth_, pixelHeight_,
                      ads_->view(), adOverlay_.closeHeld(ads_->view()));

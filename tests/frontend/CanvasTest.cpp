@@ -127,6 +127,12 @@ TEST_F(CanvasScene, PressesReachTheTopmostButtonThroughTextsAndFromChildren) {
         {1200, 100, nullptr},
     };
     for (const Case& c : cases) EXPECT_EQ(frontend::hitButton(items, c.x, c.y), c.hit) << c.x << "," << c.y;
+    // What lies beneath the UI gets no press where an image or a button is,
+    // only where there are texts or nothing.
+    EXPECT_TRUE(frontend::uiUnder(items, 200, 200));
+    EXPECT_TRUE(frontend::uiUnder(items, 500, 500));
+    EXPECT_FALSE(frontend::uiUnder(items, 100, 360));  // the title only
+    EXPECT_FALSE(frontend::uiUnder(items, 1200, 100));
     EXPECT_EQ(&icon.object(), over.object().child(0));
     static_cast<void>(panel);
 }
@@ -302,10 +308,10 @@ namespace {
 // Every widget of every scene of the game as laid out on a canvas, shown now
 // or later: (scene: path, rect, is a button).
 struct Placed {
-    std::string name;
+    std::string name;    // "scene: path"
+    std::string parent;  // the same for the object above
     Rect rect;
     bool button;
-    const engine::Widget* widget;
 };
 std::vector<Placed> everyWidget(content_testing::ContentWorld& w, const frontend::UiLayouts& layouts, int pw,
                                 int ph) {
@@ -316,8 +322,9 @@ std::vector<Placed> everyWidget(content_testing::ContentWorld& w, const frontend
             if (const auto* wd = o.getComponent<engine::Widget>()) {
                 const auto ctx = frontend::LayoutContext::of(CanvasFit::forWindow(pw, ph), &layouts,
                                                              w.world().scene().name());
-                out.push_back({w.world().scene().name() + ": " + here, frontend::canvasRect(*wd, ctx),
-                               dynamic_cast<const engine::Button*>(wd) != nullptr, wd});
+                out.push_back({w.world().scene().name() + ": " + here, w.world().scene().name() + ": " + path,
+                               frontend::canvasRect(*wd, ctx),
+                               dynamic_cast<const engine::Button*>(wd) != nullptr});
             }
             for (const engine::SceneObject* c : o.children()) visit(*c, here);
         };
@@ -369,8 +376,7 @@ TEST(UiLayoutsOfTheGame, EveryButtonIsOnTheCanvasAndEveryBackdropCoversItAtAnySh
 
 // In portrait the buttons that show together do not overlap: a row too wide
 // for the canvas is set out again, not squeezed. Buttons at the very same
-// place are alternatives shown one at a time, and a button's own children lie
-// on it by design.
+// place are alternatives shown one at a time.
 TEST(UiLayoutsOfTheGame, InPortraitNoTwoButtonsOfAScreenOverlap) {
     content_testing::ContentWorld w;
     ASSERT_TRUE(w.buildListRead);
@@ -378,21 +384,12 @@ TEST(UiLayoutsOfTheGame, InPortraitNoTwoButtonsOfAScreenOverlap) {
     std::string error;
     ASSERT_TRUE(layouts.load(content_testing::assetDir() + "/ui/layouts.json", error)) << error;
     const auto placed = everyWidget(w, layouts, 720, 1280);
-    auto within = [](const engine::Widget* a, const engine::Widget* b) {
-        for (const engine::SceneObject* o = &a->object(); o; o = o->parent())
-            if (o == &b->object()) return true;
-        return false;
-    };
     int compared = 0;
     for (std::size_t i = 0; i < placed.size(); ++i)
         for (std::size_t k = i + 1; k < placed.size(); ++k) {
             const Placed &a = placed[i], &b = placed[k];
-            if (!a.button || !b.button ||
-                a.name.substr(0, a.name.find(':')) != b.name.substr(0, b.name.find(':')))
-                continue;
-            // Screens are the widgets right under the backdrops: only siblings show together.
-            if (a.widget->object().parent() != b.widget->object().parent()) continue;
-            if (within(a.widget, b.widget) || within(b.widget, a.widget)) continue;
+            // A screen's buttons are siblings; a button's own children lie on it by design.
+            if (!a.button || !b.button || a.parent != b.parent) continue;
             const Rect &r = a.rect, &q = b.rect;
             if (r.x == q.x && r.y == q.y) continue;
             ++compared;

@@ -243,16 +243,17 @@ TEST(TouchControls, ShownOnPhoneShapedOrTouchedWindows) {
     EXPECT_TRUE(frontend::showTouchControls(1080, 2340, false));
 }
 
-// The camera and reset buttons sit over the levels' own screens, so no
-// button of any scene (shown now or later: pause, end and HUD panels) may lie
-// under them, in landscape or portrait.
-TEST(TouchControls, TheCameraAndResetButtonsCoverNoButtonOfAnyScene) {
+// The camera and reset buttons sit beside the levels' own buttons. A screen
+// over the whole canvas (pause, end panels) hides the controls and takes the
+// presses there; every other button of a driving scene (the HUD's, shown
+// with the controls) lies clear of them, in landscape and in portrait.
+TEST(TouchControls, TheCameraAndResetButtonsCoverNoButtonShownWithThem) {
     content_testing::ContentWorld w;
     ASSERT_TRUE(w.buildListRead);
     frontend::UiLayouts layouts;
     std::string error;
     ASSERT_TRUE(layouts.load(content_testing::assetDir() + "/ui/layouts.json", error)) << error;
-    int seen = 0;
+    int seen = 0, underScreens = 0;
     int drivingScenes = 0;
     for (const auto& [pw, ph] : {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{2340, 1080}}) {
         const frontend::CanvasFit fit = frontend::CanvasFit::forWindow(pw, ph);
@@ -260,20 +261,27 @@ TEST(TouchControls, TheCameraAndResetButtonsCoverNoButtonOfAnyScene) {
         for (const frontend::TouchButton& t : frontend::touchButtons(fit.width, fit.height))
             if (t.action == Action::Camera || t.action == Action::Reset) covering.push_back(t);
         ASSERT_EQ(covering.size(), 2u);
-        std::function<void(const engine::SceneObject&, const std::string&)> visit =
-            [&](const engine::SceneObject& o, const std::string& scene) {
+        std::function<void(const engine::SceneObject&, const std::string&, bool)> visit =
+            [&](const engine::SceneObject& o, const std::string& scene, bool onScreen) {
+                const auto ctx = frontend::LayoutContext::of(fit, &layouts, scene);
+                if (const auto* widget = o.getComponent<engine::Widget>()) {
+                    const frontend::Rect r = frontend::canvasRect(*widget, ctx);
+                    if (r.x <= 0 && r.y <= 0 && r.x + r.w >= fit.width && r.y + r.h >= fit.height)
+                        onScreen = true;
+                }
                 if (const auto* b = o.getComponent<engine::Button>()) {
                     ++seen;
-                    const frontend::Rect r =
-                        frontend::canvasRect(*b, frontend::LayoutContext::of(fit, &layouts, scene));
+                    underScreens += onScreen;
+                    const frontend::Rect r = frontend::canvasRect(*b, ctx);
                     for (const frontend::TouchButton& t : covering) {
                         const frontend::Rect& c = t.rect;
-                        EXPECT_FALSE(r.x < c.x + c.w && c.x < r.x + r.w && r.y < c.y + c.h && c.y < r.y + r.h)
+                        EXPECT_TRUE(onScreen || !(r.x < c.x + c.w && c.x < r.x + r.w && r.y < c.y + c.h &&
+                                                  c.y < r.y + r.h))
                             << scene << " at " << pw << "x" << ph << ": " << t.label << " covers "
                             << o.name();
                     }
                 }
-                for (const engine::SceneObject* child : o.children()) visit(*child, scene);
+                for (const engine::SceneObject* child : o.children()) visit(*child, scene, onScreen);
             };
         for (int index = 0; w.world().buildList().byIndex(index); ++index) {
             ASSERT_TRUE(w.world().loadIndexNow(index)) << index;
@@ -283,9 +291,10 @@ TEST(TouchControls, TheCameraAndResetButtonsCoverNoButtonOfAnyScene) {
             if (!w.world().hasScene() || !w.world().scene().findWithTag("Player")) continue;
             ++drivingScenes;
             for (const engine::SceneObject* root : w.world().scene().roots())
-                visit(*root, w.world().scene().name());
+                visit(*root, w.world().scene().name(), false);
         }
     }
     EXPECT_GE(drivingScenes, 6);
-    EXPECT_GT(seen, 60);
+    EXPECT_GT(seen - underScreens, 20);
+    EXPECT_GT(underScreens, 20);
 }

@@ -31,6 +31,7 @@ PORTRAIT = {
         "Main/Bus Select/Previous Bus": ((-290, 0), (110, 110)),
         "Main/Bus Select/Next Bus": ((290, 0), (110, 110)),
         "Main/Bus Select/Lock": ((0, -230), (120, 120)),
+        **{f"Main/Bus Select/Colour {i}": ((-240 + (i - 1) * 120, 400), (90, 90)) for i in range(1, 6)},
         "Main/Privacy Consent/Dialog": ((0, 0), (680, 560)),
         "Main/Privacy Consent/Title": ((0, -200), (620, 60)),
         "Main/Privacy Consent/Message": ((0, -80), (620, 160)),
@@ -42,7 +43,8 @@ PORTRAIT = {
         # The clock to the left of the top row: the centre is the buttons' by then.
         "Gameplay UI/HUD/Clock": ((130, 50), (200, 70)),
         "Gameplay UI/HUD/Tip": ((PW / 2, 130), (680, 80)),
-        "Gameplay UI/Rate Prompt": ((PW / 2, 960), (620, 180)),
+        # Under the complete panel's buttons, down to the pedals.
+        "Gameplay UI/Rate Prompt": ((PW / 2, 1130), (620, 180)),
     },
     "First": {
         "HUD/Clock": ((130, 50), (200, 70)),
@@ -80,18 +82,26 @@ def _anchor(v, size, edge=EDGE_X):
     return 1 if v > size * edge else 0 if v < -size * edge else 0.5
 
 
-def _wide_rows(kids):
-    """The children set in rows too wide for a portrait canvas, as groups to flow together."""
+def _rows(kids):
+    """The children set in rows, as (row of indices, left, right), top to bottom."""
     rows = {}
     for i, (_, w) in enumerate(kids):
         rows.setdefault(round(w["rect"][1]), []).append(i)
-    groups = []
+    out = []
     for y in sorted(rows):
         cells = rows[y]
         if len(cells) < 2:
             continue
         left = min(kids[i][1]["rect"][0] - kids[i][1]["extent"][0] / 2 for i in cells)
         right = max(kids[i][1]["rect"][0] + kids[i][1]["extent"][0] / 2 for i in cells)
+        out.append((cells, left, right))
+    return out
+
+
+def _wide_rows(kids):
+    """The rows too wide for a portrait canvas, as groups to flow together."""
+    groups = []
+    for cells, left, right in _rows(kids):
         if right - left <= PW - 2 * MARGIN:
             continue
         sizes = {tuple(kids[i][1]["extent"][:2]) for i in cells}
@@ -131,6 +141,14 @@ def _flow(cells, y, upward):
 def _portrait_children(kids, parent_w, parent_h):
     """Portrait places for the widgets right under one that fills the canvas."""
     places = {}
+    # A row that fits stays one, centred when its place would take it off the canvas.
+    for cells, left, right in _rows(kids):
+        if right - left > PW - 2 * MARGIN or (left >= -PW / 2 + MARGIN and right <= PW / 2 - MARGIN):
+            continue
+        shift = -(left + right) / 2
+        for i in cells:
+            x, y = kids[i][1]["rect"][:2]
+            places[i] = (x + shift, _edge_y(y, parent_h, PH))
     for _, group in _wide_rows(kids):
         ys = [kids[i][1]["rect"][1] for i in group]
         upward = min(ys) > parent_h * EDGE_Y

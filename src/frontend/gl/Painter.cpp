@@ -47,8 +47,10 @@ void paintWidgets(UiRenderer& ui, const CanvasFit& fit, const std::vector<UiItem
     }
 }
 
-void paintTouchControls(UiRenderer& ui, const CanvasFit& fit, const TouchState& held) {
+void paintTouchControls(UiRenderer& ui, const CanvasFit& fit, const TouchState& held,
+                        const std::vector<UiItem>& over) {
     for (const TouchButton& b : touchButtons(fit.width, fit.height)) {
+        if (uiUnder(over, b.rect.centerX(), b.rect.centerY())) continue;
         const bool down =
             (b.action == Action::SteerLeft && held.left) || (b.action == Action::SteerRight && held.right) ||
             (b.action == Action::Brake && held.brake) ||
