@@ -135,7 +135,8 @@ std::pair<int, int> fitToDisplay(int width, int height, int displayWidth, int di
         return {width, height};
     const double k =
         std::min(static_cast<double>(displayWidth) / width, static_cast<double>(displayHeight) / height);
-    return {std::max(1, static_cast<int>(width * k)), std::max(1, static_cast<int>(height * k))};
+    auto side = [k](int v, int most) { return std::clamp(static_cast<int>(std::lround(v * k)), 1, most); };
+    return {side(width, displayWidth), side(height, displayHeight)};
 }
 
 namespace {
