@@ -246,7 +246,8 @@ TEST(TouchControls, ShownOnPhoneShapedOrTouchedWindows) {
 // The camera and reset buttons sit beside the levels' own buttons. A screen
 // over the whole canvas (pause, end panels) hides the controls and takes the
 // presses there; every other button of a driving scene (the HUD's, shown
-// with the controls) lies clear of them, in landscape and in portrait.
+// with the controls) lies clear of them, in landscape and in portrait, where
+// the HUD also keeps clear of the steering and the pedals.
 TEST(TouchControls, TheCameraAndResetButtonsCoverNoButtonShownWithThem) {
     content_testing::ContentWorld w;
     ASSERT_TRUE(w.buildListRead);
@@ -258,9 +259,11 @@ TEST(TouchControls, TheCameraAndResetButtonsCoverNoButtonShownWithThem) {
     for (const auto& [pw, ph] : {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{2340, 1080}}) {
         const frontend::CanvasFit fit = frontend::CanvasFit::forWindow(pw, ph);
         std::vector<frontend::TouchButton> covering;
+        // In portrait all of them; in landscape the free drive's Controls button
+        // has always sat by the steering.
         for (const frontend::TouchButton& t : frontend::touchButtons(fit.width, fit.height))
-            if (t.action == Action::Camera || t.action == Action::Reset) covering.push_back(t);
-        ASSERT_EQ(covering.size(), 2u);
+            if (t.action == Action::Camera || t.action == Action::Reset || fit.portrait()) covering.push_back(t);
+        ASSERT_EQ(covering.size(), fit.portrait() ? 6u : 2u);
         std::function<void(const engine::SceneObject&, const std::string&, bool)> visit =
             [&](const engine::SceneObject& o, const std::string& scene, bool onScreen) {
                 const auto ctx = frontend::LayoutContext::of(fit, &layouts, scene);

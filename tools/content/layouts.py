@@ -19,6 +19,8 @@ CENTRE = [0.5, 0.5, 0.5, 0.5]
 STRETCH = [0, 0, 1, 1]
 WIDGETS = ("Image", "Text", "Button")
 
+GARAGE_VEHICLES = ("Buggy", "Jeep", "Monster", "Pickup", "Truck")
+
 # Placements the rules cannot guess: (rect, extent) in the portrait frame of
 # the widget's parent (the canvas's top-left corner at the root).
 PORTRAIT = {
@@ -43,10 +45,23 @@ PORTRAIT = {
         # The clock to the left of the top row: the centre is the buttons' by then.
         "Gameplay UI/HUD/Clock": ((130, 50), (200, 70)),
         "Gameplay UI/HUD/Tip": ((PW / 2, 130), (680, 80)),
-        # Under the complete panel's buttons, down to the pedals.
-        "Gameplay UI/Rate Prompt": ((PW / 2, 1130), (620, 180)),
+        # Shown as some levels start: above the driving controls.
+        "Gameplay UI/Rate Prompt": ((PW / 2, 720), (620, 180)),
+    },
+    "Garage": {
+        # The title, the coins and the price tag each on their own; the colour
+        # and view buttons in two lines under the turntable.
+        "Garage UI/Title": ((170, 45), (300, 60)),
+        "Garage UI/Coins": ((560, 45), (260, 60)),
+        **{f"Garage UI/Price {k}": ((PW / 2, 125), (300, 70)) for k in range(1, 6)},
+        "Garage UI/Previous View": ((250, 1060), (180, 72)),
+        "Garage UI/Next View": ((470, 1060), (180, 72)),
+        **{f"Showroom/Turntable/{v}/Colour Previous": ((250, 960), (180, 72)) for v in GARAGE_VEHICLES},
+        **{f"Showroom/Turntable/{v}/Colour Next": ((470, 960), (180, 72)) for v in GARAGE_VEHICLES},
     },
     "First": {
+        # Over the steering buttons, which keep the corner.
+        "HUD/Controls": ((110, 1040), (160, 72)),
         "HUD/Clock": ((130, 50), (200, 70)),
         "HUD/Gates": ((130, 130), (200, 70)),
         "HUD/Tip": ((PW / 2 + 110, 130), (460, 80)),
