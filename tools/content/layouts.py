@@ -40,6 +40,7 @@ PORTRAIT = {
         "Main/Privacy Consent/Read": ((0, 80), (360, 80)),
         "Main/Privacy Consent/Accept": ((0, 190), (360, 80)),
         "Main/Not Available": ((PW / 2, PH / 2), (640, 320)),
+        "Main/Mode Selection/Free Drive": ((0, 300), (340, 90)),
     },
     "GamePlay_kestrow": {
         # The clock to the left of the top row: the centre is the buttons' by then.
