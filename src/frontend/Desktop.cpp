@@ -115,10 +115,15 @@ class DesktopGame {
                !settingsScreen_.open();
     }
     // A pointer going down at a canvas point is the touch controls' when it
-    // lands on one and the level's screens (a pause or end panel drawn over
-    // them) leave it free.
+    // lands on one and neither an ad nor the level's screens (a pause or end
+    // panel drawn over them) take it.
     bool onDrivingControls(const CanvasFit& fit, float cx, float cy) const {
         if (!drivingScene() || settingsScreen_.open()) return false;
+        if (ads_) {
+            float ax = 0, ay = 0;
+            CanvasFit::wholeFrame(pixelWidth_, pixelHeight_).toCanvas(cx * fit.scale, cy * fit.scale, ax, ay);
+            if (ads_->view().interstitial || onBanner(ads_->view(), ax, ay)) return false;
+        }
         const auto buttons = touchButtons(fit.width, fit.height);
         const bool on = std::any_of(buttons.begin(), buttons.end(),
                                     [&](const TouchButton& b) { return b.rect.contains(cx, cy); });
@@ -445,6 +450,8 @@ void DesktopGame::handle(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !options_.scripted()) {
                 focusLost_ = true;
                 mapper_.releaseAll();
+                // A button let go outside the window is never heard of: nothing stays held.
+                touch_.clear();
                 if (sound_) sound_->setHeld(true);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && focusLost_) {
                 focusLost_ = false;
