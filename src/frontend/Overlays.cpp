@@ -65,23 +65,10 @@ TouchState touchStateFor(const std::vector<TouchButton>& buttons,
     return t;
 }
 
-TouchState touchStateFor(const std::vector<std::pair<float, float>>& fingers) {
-    return touchStateFor(touchButtons(), fingers);
-}
-
-bool onTouchControls(float cx, float cy) {
-    return std::any_of(touchButtons().begin(), touchButtons().end(),
-                       [&](const TouchButton& b) { return b.rect.contains(cx, cy); });
-}
-
 void touchDown(const std::vector<TouchButton>& buttons, float cx, float cy, engine::InputFrame& frame) {
     for (const TouchButton& b : buttons)
         if (b.rect.contains(cx, cy))
             if (const auto a = frameAction(b.action)) frame.press(*a);
-}
-
-void touchDown(float cx, float cy, engine::InputFrame& frame) {
-    touchDown(touchButtons(), cx, cy, frame);
 }
 
 bool TouchPointers::down(Id id, float cx, float cy, const std::vector<TouchButton>& buttons,

@@ -31,14 +31,10 @@ std::vector<TouchButton> touchButtons(float canvasWidth, float canvasHeight);
 // Those of the 1280x720 canvas.
 const std::vector<TouchButton>& touchButtons();
 // The held state of the touch controls given every finger's canvas point.
-TouchState touchStateFor(const std::vector<std::pair<float, float>>& fingers);
 TouchState touchStateFor(const std::vector<TouchButton>& buttons,
                          const std::vector<std::pair<float, float>>& fingers);
-// A canvas point lies on one of the touch controls.
-bool onTouchControls(float cx, float cy);
 // A finger went down at a canvas point: on the camera or the reset button it
 // presses that action of the frame, once, as its key does.
-void touchDown(float cx, float cy, engine::InputFrame& frame);
 void touchDown(const std::vector<TouchButton>& buttons, float cx, float cy, engine::InputFrame& frame);
 
 // The pointers on the touch controls: fingers, and the mouse's left button,

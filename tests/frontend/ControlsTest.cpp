@@ -115,17 +115,17 @@ TEST(TouchControls, FingersOnTheControlsHoldThem) {
         return std::pair{-1.0f, -1.0f};
     };
     const auto t =
-        frontend::touchStateFor({centre(Action::SteerLeft), centre(Action::Accelerate), {640, 360}});
+        frontend::touchStateFor(buttons, {centre(Action::SteerLeft), centre(Action::Accelerate), {640, 360}});
     EXPECT_TRUE(t.left);
     EXPECT_TRUE(t.accelerate);
     EXPECT_FALSE(t.right);
     EXPECT_FALSE(t.brake);
-    EXPECT_FALSE(frontend::touchStateFor({{640, 360}}).accelerate);
+    EXPECT_FALSE(frontend::touchStateFor(buttons, {{640, 360}}).accelerate);
     EXPECT_FALSE(t.camera);
-    EXPECT_TRUE(frontend::touchStateFor({centre(Action::Camera)}).camera);
+    EXPECT_TRUE(frontend::touchStateFor(buttons, {centre(Action::Camera)}).camera);
     EXPECT_FALSE(t.reset);
-    EXPECT_TRUE(frontend::touchStateFor({centre(Action::Reset)}).reset);
-    EXPECT_FALSE(frontend::touchStateFor({centre(Action::Reset)}).camera);
+    EXPECT_TRUE(frontend::touchStateFor(buttons, {centre(Action::Reset)}).reset);
+    EXPECT_FALSE(frontend::touchStateFor(buttons, {centre(Action::Reset)}).camera);
 }
 
 // The camera and reset buttons press their frame actions once per finger
@@ -179,8 +179,6 @@ TEST(TouchControls, AFingerDownOnTheCameraOrResetButtonPressesItsAction) {
         EXPECT_EQ(frontend::touchButtons()[i].rect.x, landscape[i].rect.x);
         EXPECT_EQ(frontend::touchButtons()[i].rect.y, landscape[i].rect.y);
     }
-    EXPECT_TRUE(frontend::onTouchControls(landscape[0].rect.centerX(), landscape[0].rect.centerY()));
-    EXPECT_FALSE(frontend::onTouchControls(640, 360));
 }
 
 // The mouse works the controls as a finger: held down on Go it drives, dragged
@@ -262,7 +260,8 @@ TEST(TouchControls, TheCameraAndResetButtonsCoverNoButtonShownWithThem) {
         // In portrait all of them; in landscape the free drive's Controls button
         // has always sat by the steering.
         for (const frontend::TouchButton& t : frontend::touchButtons(fit.width, fit.height))
-            if (t.action == Action::Camera || t.action == Action::Reset || fit.portrait()) covering.push_back(t);
+            if (t.action == Action::Camera || t.action == Action::Reset || fit.portrait())
+                covering.push_back(t);
         ASSERT_EQ(covering.size(), fit.portrait() ? 6u : 2u);
         std::function<void(const engine::SceneObject&, const std::string&, bool)> visit =
             [&](const engine::SceneObject& o, const std::string& scene, bool onScreen) {
