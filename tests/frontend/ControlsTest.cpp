@@ -254,7 +254,9 @@ TEST(TouchControls, TheCameraAndResetButtonsCoverNoButtonShownWithThem) {
     ASSERT_TRUE(layouts.load(content_testing::assetDir() + "/ui/layouts.json", error)) << error;
     int seen = 0, underScreens = 0;
     int drivingScenes = 0;
-    for (const auto& [pw, ph] : {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{2340, 1080}}) {
+    for (const auto& window : {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{2340, 1080}}) {
+        // Clang 14 cannot capture a structured binding itself.
+        const int pw = window.first, ph = window.second;
         const frontend::CanvasFit fit = frontend::CanvasFit::forWindow(pw, ph);
         std::vector<frontend::TouchButton> covering;
         // In portrait all of them; in landscape the free drive's Controls button
