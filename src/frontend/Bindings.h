@@ -68,7 +68,8 @@ struct PadState {
 // The on-screen touch controls held this frame.
 struct TouchState {
     bool left = false, right = false, accelerate = false, brake = false;
-    bool camera = false;  // held only for drawing: a finger going down on it presses the camera action
+    // Held only for drawing: a finger going down on one presses its action.
+    bool camera = false, reset = false;
 };
 
 // Analog values close to rest read as rest, and the rest of the travel is

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include "frontend/gl/GL.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -107,6 +108,31 @@ class DesktopGame {
     // One step of the game with the input gathered since the last.
     void stepGame(double seconds);
     TouchState touchState() const;
+    CanvasFit windowFit() const { return CanvasFit::forWindow(pixelWidth_, pixelHeight_); }
+    LayoutContext canvasOf(const CanvasFit& fit) const {
+        return LayoutContext::of(fit, &layouts_,
+                                 world_->hasScene() ? world_->scene().name() : std::string_view());
+    }
+    bool touchControlsShown() const {
+        return drivingScene() && showTouchControls(pixelWidth_, pixelHeight_, touched_) &&
+               !settingsScreen_.open();
+    }
+    // A pointer going down at a canvas point is the touch controls' when it
+    // lands on one and neither an ad nor the level's screens (a pause or end
+    // panel drawn over them) take it.
+    bool onDrivingControls(const CanvasFit& fit, float cx, float cy) const {
+        if (!drivingScene() || settingsScreen_.open()) return false;
+        if (ads_) {
+            float ax = 0, ay = 0;
+            CanvasFit::wholeFrame(pixelWidth_, pixelHeight_).toCanvas(cx * fit.scale, cy * fit.scale, ax, ay);
+            if (ads_->view().interstitial || onBanner(ads_->view(), ax, ay)) return false;
+        }
+        const auto buttons = touchButtons(fit.width, fit.height);
+        const bool on = std::any_of(buttons.begin(), buttons.end(),
+                                    [&](const TouchButton& b) { return b.rect.contains(cx, cy); });
+        return on && !uiUnder(layoutUi(world_->scene(), canvasOf(fit)), cx, cy);
+    }
+    void readDisplay();
     PadState padState() const;
     bool interstitialShown() const { return ads_ && ads_->view().interstitial; }
     bool frozen() const { return focusLost_ || settingsScreen_.open() || interstitialShown(); }
@@ -150,7 +176,8 @@ class DesktopGame {
     bool running_ = true;
     bool focusLost_ = false;
     bool touched_ = false;
-    std::map<SDL_FingerID, std::pair<float, float>> fingers_;  // canvas points of the fingers on the controls
+    UiLayouts layouts_;
+    TouchPointers touch_;  // the fingers and the mouse on the driving controls
     std::optional<SDL_FingerID> uiFinger_;
     engine::Button* pressed_ = nullptr;
     const engine::Scene* pressedIn_ = nullptr;
@@ -184,7 +211,12 @@ bool DesktopGame::openWindow() {
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    const int w = options_.width.value_or(settings_.width), h = options_.height.value_or(settings_.height);
+    // A size asked for on the command line is taken as it is; a saved one is
+    // made to fit the display the window opens on.
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+    const auto [fitW, fitH] = fitToDisplay(settings_.width, settings_.height, usable.w, usable.h);
+    const int w = options_.width.value_or(fitW), h = options_.height.value_or(fitH);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings_.fullscreen && !options_.scripted()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Bus Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -208,7 +240,15 @@ bool DesktopGame::openWindow() {
         return false;
     }
     SDL_GL_GetDrawableSize(window_, &pixelWidth_, &pixelHeight_);
+    readDisplay();
     return true;
+}
+
+void DesktopGame::readDisplay() {
+    SDL_Rect usable{0, 0, 0, 0};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {0, 0, 0, 0};
+    settingsScreen_.setDisplay(usable.w, usable.h);
 }
 
 void DesktopGame::startWorld() {
@@ -239,6 +279,8 @@ void DesktopGame::startWorld() {
     app_ = game::App::boot(std::move(boot), error);
     world_ = &app_->world();
     world_->cameraRig().setView(settings_.cameraView);
+    if (std::string problem; !layouts_.load(folder + "/ui/layouts.json", problem))
+        world_->log().error(problem + "; every widget keeps its landscape place");
     // Scripts read this line to know how a run they started went.
     app_->runs().onRunEnded([this](const game::RunRecord& run) {
         runEnded_ = run.outcome;
@@ -287,10 +329,8 @@ bool DesktopGame::drivingScene() const {
 }
 
 TouchState DesktopGame::touchState() const {
-    std::vector<std::pair<float, float>> points;
-    for (const auto& [id, p] : fingers_)
-        if (!uiFinger_ || *uiFinger_ != id) points.push_back(p);
-    return touchStateFor(points);
+    const CanvasFit fit = windowFit();
+    return touch_.state(touchButtons(fit.width, fit.height));
 }
 
 PadState DesktopGame::padState() const {
@@ -315,27 +355,33 @@ PadState DesktopGame::padState() const {
 }
 
 void DesktopGame::pointerDown(float px, float py) {
-    const CanvasFit fit = CanvasFit::forWindow(pixelWidth_, pixelHeight_);
+    const CanvasFit fit = windowFit();
     float cx = 0, cy = 0;
     fit.toCanvas(px, py, cx, cy);
     pressed_ = nullptr;
     pressedOverlay_ = 0;
     if (settingsScreen_.open()) {
+        SettingsScreen::fit(fit).toCanvas(px, py, cx, cy);
         for (const OverlayButton& b : settingsScreen_.buttons(settings_))
             if (b.rect.contains(cx, cy)) pressedOverlay_ = b.id;
         return;
     }
-    if (ads_ && adOverlay_.pointerDown(ads_->view(), cx, cy) != AdInput::Pass) return;
+    if (ads_) {
+        float ax = 0, ay = 0;
+        CanvasFit::wholeFrame(pixelWidth_, pixelHeight_).toCanvas(px, py, ax, ay);
+        if (adOverlay_.pointerDown(ads_->view(), ax, ay) != AdInput::Pass) return;
+    }
     if (!world_->hasScene() || frozen()) return;
-    pressed_ = hitButton(layoutUi(world_->scene()), cx, cy);
+    pressed_ = hitButton(layoutUi(world_->scene(), canvasOf(fit)), cx, cy);
     pressedIn_ = &world_->scene();
 }
 
 void DesktopGame::pointerUp(float px, float py) {
-    const CanvasFit fit = CanvasFit::forWindow(pixelWidth_, pixelHeight_);
+    const CanvasFit fit = windowFit();
     float cx = 0, cy = 0;
     fit.toCanvas(px, py, cx, cy);
     if (pressedOverlay_) {
+        SettingsScreen::fit(fit).toCanvas(px, py, cx, cy);
         const int id = pressedOverlay_;
         pressedOverlay_ = 0;
         for (const OverlayButton& b : settingsScreen_.buttons(settings_))
@@ -348,7 +394,9 @@ void DesktopGame::pointerUp(float px, float py) {
         return;
     }
     if (ads_) {
-        const AdInput a = adOverlay_.pointerUp(ads_->view(), cx, cy);
+        float ax = 0, ay = 0;
+        CanvasFit::wholeFrame(pixelWidth_, pixelHeight_).toCanvas(px, py, ax, ay);
+        const AdInput a = adOverlay_.pointerUp(ads_->view(), ax, ay);
         if (a == AdInput::Dismiss) dismissInterstitial();
         if (a != AdInput::Pass) return;
     }
@@ -356,7 +404,7 @@ void DesktopGame::pointerUp(float px, float py) {
     pressed_ = nullptr;
     // A click counts where it started and ended on the same button, in the same scene.
     if (!pressed || !world_->hasScene() || &world_->scene() != pressedIn_) return;
-    if (hitButton(layoutUi(world_->scene()), cx, cy) == pressed) pressed->click();
+    if (hitButton(layoutUi(world_->scene(), canvasOf(fit)), cx, cy) == pressed) pressed->click();
 }
 
 void DesktopGame::applySettings(const Settings& before) {
@@ -365,8 +413,10 @@ void DesktopGame::applySettings(const Settings& before) {
         sound_->setMasterVolume(settings_.masterVolume);
     if (settings_.fullscreen != before.fullscreen)
         SDL_SetWindowFullscreen(window_, settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if ((settings_.width != before.width || settings_.height != before.height) && !settings_.fullscreen)
+    if ((settings_.width != before.width || settings_.height != before.height) && !settings_.fullscreen) {
+        readDisplay();
         SDL_SetWindowSize(window_, settings_.width, settings_.height);
+    }
 }
 
 void DesktopGame::toggleFullscreen() {
@@ -414,6 +464,8 @@ void DesktopGame::handle(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !options_.scripted()) {
                 focusLost_ = true;
                 mapper_.releaseAll();
+                // A button let go outside the window is never heard of: nothing stays held.
+                touch_.clear();
                 if (sound_) sound_->setHeld(true);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && focusLost_) {
                 focusLost_ = false;
@@ -428,6 +480,12 @@ void DesktopGame::handle(const SDL_Event& e) {
             break;
         case SDL_MOUSEMOTION:
             // The left button works the UI; dragging with the right one looks around.
+            if (e.motion.which != SDL_TOUCH_MOUSEID && touch_.holds(TouchPointers::kMouse)) {
+                float px = 0, py = 0, cx = 0, cy = 0;
+                toPixels(e.motion.x, e.motion.y, px, py);
+                windowFit().toCanvas(px, py, cx, cy);
+                touch_.move(TouchPointers::kMouse, cx, cy);
+            }
             if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_RMASK)) {
                 constexpr float kDegreesPerPixel = 0.3f;
                 input_.lookX += static_cast<float>(e.motion.xrel) * kDegreesPerPixel;
@@ -439,7 +497,21 @@ void DesktopGame::handle(const SDL_Event& e) {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             float px = 0, py = 0;
             toPixels(e.button.x, e.button.y, px, py);
-            e.type == SDL_MOUSEBUTTONDOWN ? pointerDown(px, py) : pointerUp(px, py);
+            if (e.type == SDL_MOUSEBUTTONUP) {
+                if (!touch_.up(TouchPointers::kMouse)) pointerUp(px, py);
+                break;
+            }
+            // The mouse works the touch controls where they show, as a finger would.
+            if (touchControlsShown() && !frozen()) {
+                const CanvasFit fit = windowFit();
+                float cx = 0, cy = 0;
+                fit.toCanvas(px, py, cx, cy);
+                if (onDrivingControls(fit, cx, cy)) {
+                    touch_.down(TouchPointers::kMouse, cx, cy, touchButtons(fit.width, fit.height), input_);
+                    break;
+                }
+            }
+            pointerDown(px, py);
             break;
         }
         case SDL_FINGERDOWN:
@@ -448,11 +520,13 @@ void DesktopGame::handle(const SDL_Event& e) {
             touched_ = true;
             const float px = e.tfinger.x * static_cast<float>(pixelWidth_);
             const float py = e.tfinger.y * static_cast<float>(pixelHeight_);
-            float cx = 0, cy = 0;
-            CanvasFit::forWindow(pixelWidth_, pixelHeight_).toCanvas(px, py, cx, cy);
+            const CanvasFit fit = windowFit();
+            float cx = 0, cy = 0, ax = 0, ay = 0;
+            fit.toCanvas(px, py, cx, cy);
+            CanvasFit::wholeFrame(pixelWidth_, pixelHeight_).toCanvas(px, py, ax, ay);
             const SDL_FingerID id = e.tfinger.fingerId;
             if (e.type == SDL_FINGERUP) {
-                fingers_.erase(id);
+                touch_.up(id);
                 if (uiFinger_ == id) {
                     uiFinger_.reset();
                     pointerUp(px, py);
@@ -460,26 +534,23 @@ void DesktopGame::handle(const SDL_Event& e) {
                 break;
             }
             if (e.type == SDL_FINGERMOTION) {
-                if (auto it = fingers_.find(id); it != fingers_.end()) it->second = {cx, cy};
+                touch_.move(id, cx, cy);
                 break;
             }
             // A finger on an ad is the ad's alone: it never drives, even where a banner covers the controls.
-            if (ads_ && (ads_->view().interstitial || onBanner(ads_->view(), cx, cy))) {
+            if (ads_ && (ads_->view().interstitial || onBanner(ads_->view(), ax, ay))) {
                 if (!uiFinger_) {
                     uiFinger_ = id;
                     pointerDown(px, py);
                 }
                 break;
             }
-            fingers_[id] = {cx, cy};
-            if (drivingScene() && !settingsScreen_.open()) touchDown(cx, cy, input_);
-            if (!uiFinger_) {
-                // A finger on the driving controls drives; any other one works the UI as a mouse would.
-                const bool onControls = drivingScene() && !settingsScreen_.open() && onTouchControls(cx, cy);
-                if (!onControls) {
-                    uiFinger_ = id;
-                    pointerDown(px, py);
-                }
+            // A finger on the driving controls drives; any other one works the UI as a mouse would.
+            const bool onControls = onDrivingControls(fit, cx, cy) &&
+                                    touch_.down(id, cx, cy, touchButtons(fit.width, fit.height), input_);
+            if (!onControls && !uiFinger_) {
+                uiFinger_ = id;
+                pointerDown(px, py);
             }
             break;
         }
@@ -531,7 +602,7 @@ void DesktopGame::drawFrame() {
     } else {
         renderer_->draw(SceneFrame{}, pixelWidth_, pixelHeight_);
     }
-    const CanvasFit fit = CanvasFit::forWindow(pixelWidth_, pixelHeight_);
+    const CanvasFit fit = windowFit();
     if (pressed_ && (!world_->hasScene() || &world_->scene() != pressedIn_)) pressed_ = nullptr;
     if (route) gl::paintGuide(*ui_, fit, guideFor(world_->scene(), *route));
     if (route) gl::paintHold(*ui_, fit, hold_.observe(*world_));
@@ -540,14 +611,16 @@ void DesktopGame::drawFrame() {
         const engine::Scene& scene = world_->scene();
         gl::paintRunCoins(*ui_, fit, runCoinsLine(scene, app_->runs().run()));
         gl::paintGarageBadge(*ui_, fit, garageBadge(scene, world_->prefs(), game::RotateBus::selectedCar));
-        std::vector<UiItem> items = layoutUi(scene);
-        markSoundSwitches(items, world_->listenerVolume(), game::PassengersController::sound);
-        gl::paintWidgets(*ui_, fit, items, pressed_);
     }
-    if (drivingScene() && showTouchControls(pixelWidth_, pixelHeight_, touched_) && !settingsScreen_.open())
-        gl::paintTouchControls(*ui_, fit, touchState());
+    // Under the level's screens: a pause or end panel dims them as it does the road.
+    std::vector<UiItem> widgets =
+        world_->hasScene() ? layoutUi(world_->scene(), canvasOf(fit)) : std::vector<UiItem>{};
+    markSoundSwitches(widgets, world_->listenerVolume(), game::PassengersController::sound);
+    if (touchControlsShown()) gl::paintTouchControls(*ui_, fit, touchState(), widgets);
+    gl::paintWidgets(*ui_, fit, widgets, pressed_);
     if (ads_)
-        gl::paintAds(*ui_, fit, pixelWidth_, pixelHeight_, ads_->view(), adOverlay_.closeHeld(ads_->view()));
+        gl::paintAds(*ui_, CanvasFit::wholeFrame(pixelWidth_, pixelHeight_), pixelWidth_, pixelHeight_,
+                     ads_->view(), adOverlay_.closeHeld(ads_->view()));
     if (!note_.empty()) gl::paintNote(*ui_, fit, note_, true);
     if (const std::string problem = world_->prefs().saveProblem(); !problem.empty())
         gl::paintNotice(*ui_, fit, "Progress cannot be saved: " + problem);
@@ -567,7 +640,7 @@ void DesktopGame::holdForInterstitial() {
     mapper_.releaseAll();
     pressed_ = nullptr;
     // Fingers down now are the game's; they stop driving and are not picked up again.
-    fingers_.clear();
+    touch_.clear();
     uiFinger_.reset();
     if (sound_) sound_->setHeld(true);
 }

@@ -71,6 +71,8 @@ std::string_view holdLine(game::HoldPhase phase);
 // Under the guide's distance label, clear of the clock and the buttons.
 inline constexpr float kHoldLineTop = 246.0f;
 inline constexpr float kHoldLineHeight = 44.0f;
+// How much lower the guide and the hold line sit on a portrait canvas.
+inline constexpr float kPortraitHudDrop = 40.0f;
 
 // The free-drive HUD's coin line, "Coins 30": the coins of this run, not the
 // saved total. Empty outside a free-drive run or while its HUD is hidden.

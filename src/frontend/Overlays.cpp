@@ -7,25 +7,37 @@ namespace frontend {
 
 bool showTouchControls(int pixelWidth, int pixelHeight, bool touched) {
     if (touched) return true;
-    return pixelHeight > 0 && static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight) >= 1.9f;
+    if (pixelHeight <= 0) return false;
+    const float aspect = static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight);
+    return aspect >= 1.9f || aspect < 1.0f;
+}
+
+std::vector<TouchButton> touchButtons(float w, float h) {
+    // Thumb-sized, in the bottom corners: steering left, pedals right. The
+    // camera and the reset, pressed now and then, sit out of the thumbs' way:
+    // in landscape under the levels' own buttons in the top-right corner; in
+    // portrait, where the tip line runs across the top, over the pedals.
+    const float top = h > w ? h - 330 : 140;
+    return {
+        {Action::SteerLeft, {40, h - 180, 140, 140}, "<"},
+        {Action::SteerRight, {200, h - 180, 140, 140}, ">"},
+        {Action::Brake, {w - 340, h - 180, 140, 140}, "Brake"},
+        {Action::Accelerate, {w - 180, h - 220, 140, 180}, "Go"},
+        {Action::Camera, {w - 130, top, 100, 90}, "View"},
+        {Action::Reset, {w - 240, top, 100, 90}, "Reset"},
+    };
 }
 
 const std::vector<TouchButton>& touchButtons() {
-    // Thumb-sized, in the bottom corners: steering left, pedals right. The
-    // camera, pressed now and then, sits out of the thumbs' way under the
-    // levels' own buttons in the top-right corner.
-    static const std::vector<TouchButton> buttons = {
-        {Action::SteerLeft, {40, 540, 140, 140}, "<"},  {Action::SteerRight, {200, 540, 140, 140}, ">"},
-        {Action::Brake, {940, 540, 140, 140}, "Brake"}, {Action::Accelerate, {1100, 500, 140, 180}, "Go"},
-        {Action::Camera, {1150, 140, 100, 90}, "View"},
-    };
+    static const std::vector<TouchButton> buttons = touchButtons(kCanvasWidth, kCanvasHeight);
     return buttons;
 }
 
-TouchState touchStateFor(const std::vector<std::pair<float, float>>& fingers) {
+TouchState touchStateFor(const std::vector<TouchButton>& buttons,
+                         const std::vector<std::pair<float, float>>& fingers) {
     TouchState t;
     for (const auto& [x, y] : fingers)
-        for (const TouchButton& b : touchButtons()) {
+        for (const TouchButton& b : buttons) {
             if (!b.rect.contains(x, y)) continue;
             switch (b.action) {
                 case Action::SteerLeft:
@@ -43,6 +55,9 @@ TouchState touchStateFor(const std::vector<std::pair<float, float>>& fingers) {
                 case Action::Camera:
                     t.camera = true;
                     break;
+                case Action::Reset:
+                    t.reset = true;
+                    break;
                 default:
                     break;
             }
@@ -50,21 +65,65 @@ TouchState touchStateFor(const std::vector<std::pair<float, float>>& fingers) {
     return t;
 }
 
-bool onTouchControls(float cx, float cy) {
-    return std::any_of(touchButtons().begin(), touchButtons().end(),
-                       [&](const TouchButton& b) { return b.rect.contains(cx, cy); });
-}
-
-void touchDown(float cx, float cy, engine::InputFrame& frame) {
-    for (const TouchButton& b : touchButtons())
+void touchDown(const std::vector<TouchButton>& buttons, float cx, float cy, engine::InputFrame& frame) {
+    for (const TouchButton& b : buttons)
         if (b.rect.contains(cx, cy))
             if (const auto a = frameAction(b.action)) frame.press(*a);
+}
+
+bool TouchPointers::down(Id id, float cx, float cy, const std::vector<TouchButton>& buttons,
+                         engine::InputFrame& frame) {
+    const bool on = std::any_of(buttons.begin(), buttons.end(),
+                                [&](const TouchButton& b) { return b.rect.contains(cx, cy); });
+    if (!on) {
+        points_.erase(id);
+        return false;
+    }
+    points_[id] = {cx, cy};
+    touchDown(buttons, cx, cy, frame);
+    return true;
+}
+
+void TouchPointers::move(Id id, float cx, float cy) {
+    // Sliding a thumb from one pedal to the other changes pedal, as on a phone.
+    if (auto it = points_.find(id); it != points_.end()) it->second = {cx, cy};
+}
+
+bool TouchPointers::up(Id id) {
+    return points_.erase(id) != 0;
+}
+
+TouchState TouchPointers::state(const std::vector<TouchButton>& buttons) const {
+    std::vector<std::pair<float, float>> points;
+    points.reserve(points_.size());
+    for (const auto& [id, p] : points_) points.push_back(p);
+    return touchStateFor(buttons, points);
 }
 
 const std::vector<std::pair<int, int>>& resolutions() {
     static const std::vector<std::pair<int, int>> sizes = {
         {1280, 720}, {1366, 768}, {1600, 900}, {1920, 1080}, {2560, 1440}};
     return sizes;
+}
+
+std::vector<std::pair<int, int>> resolutions(int displayWidth, int displayHeight) {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& [w, h] : resolutions())
+        if (displayWidth <= 0 || displayHeight <= 0 || (w <= displayWidth && h <= displayHeight))
+            out.push_back({w, h});
+    if (out.empty())
+        out.push_back(fitToDisplay(resolutions().front().first, resolutions().front().second, displayWidth,
+                                   displayHeight));
+    return out;
+}
+
+std::pair<int, int> fitToDisplay(int width, int height, int displayWidth, int displayHeight) {
+    if (displayWidth <= 0 || displayHeight <= 0 || (width <= displayWidth && height <= displayHeight))
+        return {width, height};
+    const double k =
+        std::min(static_cast<double>(displayWidth) / width, static_cast<double>(displayHeight) / height);
+    auto side = [k](int v, int most) { return std::clamp(static_cast<int>(std::lround(v * k)), 1, most); };
+    return {side(width, displayWidth), side(height, displayHeight)};
 }
 
 namespace {
@@ -84,13 +143,21 @@ std::string keyList(const KeyBindings& b, Action a) {
     return out.empty() ? "(none)" : out;
 }
 
-int resolutionIndex(const Settings& s) {
-    const auto& r = resolutions();
+int resolutionIndex(const std::vector<std::pair<int, int>>& r, const Settings& s) {
     for (std::size_t i = 0; i < r.size(); ++i)
         if (r[i].first == s.width && r[i].second == s.height) return static_cast<int>(i);
     return -1;
 }
 }  // namespace
+
+CanvasFit SettingsScreen::fit(const CanvasFit& window) {
+    const float pixelWidth = window.width * window.scale, pixelHeight = window.height * window.scale;
+    // The panel with a margin, not the whole frame, has to fit: a portrait
+    // window shows it nearly full width.
+    const float scale = std::min({window.scale, pixelWidth / 800.0f, pixelHeight / 720.0f});
+    return CanvasFit::centredFrame(static_cast<int>(std::lround(pixelWidth)),
+                                   static_cast<int>(std::lround(pixelHeight)), scale);
+}
 
 Rect SettingsScreen::panel() const {
     return {260, 40, 760, 640};
@@ -133,7 +200,7 @@ std::vector<OverlayButton> SettingsScreen::buttons(const Settings&) const {
 }
 
 bool SettingsScreen::press(int id, Settings& s) {
-    const auto& sizes = resolutions();
+    const auto sizes = resolutions(displayWidth_, displayHeight_);
     const int n = static_cast<int>(sizes.size());
     auto pick = [&](int i) {
         s.width = sizes[static_cast<std::size_t>(std::clamp(i, 0, n - 1))].first;
@@ -146,12 +213,12 @@ bool SettingsScreen::press(int id, Settings& s) {
             open_ = false;
             return false;
         case ResolutionPrev: {
-            const int i = resolutionIndex(s);
+            const int i = resolutionIndex(sizes, s);
             pick(i < 0 ? 0 : i - 1);
             return true;
         }
         case ResolutionNext: {
-            const int i = resolutionIndex(s);
+            const int i = resolutionIndex(sizes, s);
             pick(i < 0 ? 0 : i + 1);
             return true;
         }

@@ -31,6 +31,14 @@ glm::mat4 viewMatrix(const glm::vec3& eye, const glm::quat& rotation) {
     return v;
 }
 
+float fieldOfViewFor(float fovYDegrees, float aspect) {
+    constexpr float kFramedAspect = 16.0f / 9.0f, kWidest = 110.0f;
+    const float fov = std::clamp(fovYDegrees, 1.0f, 179.0f);
+    if (aspect >= kFramedAspect || aspect <= 0.0f) return fov;
+    const float halfWidth = std::tan(glm::radians(fov) * 0.5f) * kFramedAspect;
+    return std::max(fov, std::min(kWidest, glm::degrees(2.0f * std::atan(halfWidth / aspect))));
+}
+
 glm::mat4 projectionMatrix(float fovYDegrees, float aspect, float nearPlane, float farPlane) {
     const float fov = std::clamp(fovYDegrees, 1.0f, 179.0f);
     const float n = std::max(nearPlane, 0.001f);
@@ -199,7 +207,8 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
         f.hasCamera = true;
         f.eye = cam->position;
         f.view = viewMatrix(f.eye, cam->rotation);
-        f.projection = projectionMatrix(cam->fieldOfView, aspect, cam->nearPlane, cam->farPlane);
+        f.projection =
+            projectionMatrix(fieldOfViewFor(cam->fieldOfView, aspect), aspect, cam->nearPlane, cam->farPlane);
         f.farPlane = cam->farPlane;
     }
     f.fogDensity = 1.6f / std::max(f.farPlane, 1.0f);

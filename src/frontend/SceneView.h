@@ -24,11 +24,15 @@ class Scene;
 
 namespace frontend {
 
-
 // The engine's frames have x right, y up and z forward; a view looks down its
 // own forward axis.
 glm::mat4 viewMatrix(const glm::vec3& eye, const glm::quat& rotation);
 glm::mat4 projectionMatrix(float fovYDegrees, float aspect, float nearPlane, float farPlane);
+// The vertical field of view a camera set for 16:9 shows at `aspect`: the
+// same at 16:9 and wider screens, which see more to the sides; taller ones
+// (portrait) keep the width the camera frames, up to a limit, so that the
+// showroom vehicle and the road ahead are not cut off at the sides.
+float fieldOfViewFor(float fovYDegrees, float aspect);
 
 class Frustum {
   public:

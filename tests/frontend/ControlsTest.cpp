@@ -108,49 +108,127 @@ TEST(ControlMapper, ReleasedAndFocusLostKeysLetGo) {
 
 TEST(TouchControls, FingersOnTheControlsHoldThem) {
     const auto& buttons = frontend::touchButtons();
-    ASSERT_EQ(buttons.size(), 5u);
+    ASSERT_EQ(buttons.size(), 6u);
     auto centre = [&](Action a) {
         for (const auto& b : buttons)
             if (b.action == a) return std::pair{b.rect.centerX(), b.rect.centerY()};
         return std::pair{-1.0f, -1.0f};
     };
     const auto t =
-        frontend::touchStateFor({centre(Action::SteerLeft), centre(Action::Accelerate), {640, 360}});
+        frontend::touchStateFor(buttons, {centre(Action::SteerLeft), centre(Action::Accelerate), {640, 360}});
     EXPECT_TRUE(t.left);
     EXPECT_TRUE(t.accelerate);
     EXPECT_FALSE(t.right);
     EXPECT_FALSE(t.brake);
-    EXPECT_FALSE(frontend::touchStateFor({{640, 360}}).accelerate);
+    EXPECT_FALSE(frontend::touchStateFor(buttons, {{640, 360}}).accelerate);
     EXPECT_FALSE(t.camera);
-    EXPECT_TRUE(frontend::touchStateFor({centre(Action::Camera)}).camera);
+    EXPECT_TRUE(frontend::touchStateFor(buttons, {centre(Action::Camera)}).camera);
+    EXPECT_FALSE(t.reset);
+    EXPECT_TRUE(frontend::touchStateFor(buttons, {centre(Action::Reset)}).reset);
+    EXPECT_FALSE(frontend::touchStateFor(buttons, {centre(Action::Reset)}).camera);
 }
 
-// The camera button presses the frame's camera action once per finger going
-// down, as the C key does; the pedals and the wheel are held, never pressed.
-TEST(TouchControls, AFingerDownOnTheCameraButtonPressesTheCameraAction) {
-    const auto& buttons = frontend::touchButtons();
-    const auto camera = std::find_if(buttons.begin(), buttons.end(), [](const frontend::TouchButton& b) {
-        return b.action == Action::Camera;
-    });
-    ASSERT_NE(camera, buttons.end());
-    for (const frontend::TouchButton& b : buttons) {
-        engine::InputFrame frame;
-        frontend::touchDown(b.rect.centerX(), b.rect.centerY(), frame);
-        EXPECT_TRUE(frontend::onTouchControls(b.rect.centerX(), b.rect.centerY())) << b.label;
-        EXPECT_EQ(frame.pressed,
-                  b.action == Action::Camera ? engine::InputFrame::bit(engine::Action::Camera) : 0u)
-            << b.label;
-        EXPECT_TRUE(frame.keys.empty()) << b.label;
-        // The controls sit apart: a finger is on one control at most.
-        for (const frontend::TouchButton& other : buttons) {
-            if (&other == &b) continue;
-            EXPECT_FALSE(other.rect.contains(b.rect.centerX(), b.rect.centerY())) << b.label << other.label;
+// The camera and reset buttons press their frame actions once per finger
+// going down, as the C and R keys do; the pedals and the wheel are held, never
+// pressed. So on every shape of canvas, each control in its place.
+TEST(TouchControls, AFingerDownOnTheCameraOrResetButtonPressesItsAction) {
+    const std::pair<float, float> canvases[] = {
+        {1280, 720}, {720, 1280}, {1560, 720}, {1280, 960}, {720, 1560}};
+    for (const auto& [cw, ch] : canvases) {
+        const std::string shape =
+            std::to_string(static_cast<int>(cw)) + "x" + std::to_string(static_cast<int>(ch));
+        const auto buttons = frontend::touchButtons(cw, ch);
+        ASSERT_EQ(buttons.size(), 6u);
+        for (const frontend::TouchButton& b : buttons) {
+            engine::InputFrame frame;
+            frontend::touchDown(buttons, b.rect.centerX(), b.rect.centerY(), frame);
+            const unsigned expected =
+                b.action == Action::Camera  ? engine::InputFrame::bit(engine::Action::Camera)
+                : b.action == Action::Reset ? engine::InputFrame::bit(engine::Action::Reset)
+                                            : 0u;
+            EXPECT_EQ(frame.pressed, expected) << b.label << " on " << shape;
+            EXPECT_TRUE(frame.keys.empty()) << b.label;
+            // Whole on the canvas, and apart: a finger is on one control at most.
+            EXPECT_TRUE(b.rect.x >= 0 && b.rect.y >= 0 && b.rect.x + b.rect.w <= cw &&
+                        b.rect.y + b.rect.h <= ch)
+                << b.label << " on " << shape;
+            for (const frontend::TouchButton& other : buttons) {
+                if (&other == &b) continue;
+                const frontend::Rect &r = b.rect, &q = other.rect;
+                EXPECT_FALSE(r.x < q.x + q.w && q.x < r.x + r.w && r.y < q.y + q.h && q.y < r.y + r.h)
+                    << b.label << " overlaps " << other.label << " on " << shape;
+            }
+            // Steering under the left thumb, pedals under the right one, at the bottom.
+            if (b.action == Action::SteerLeft || b.action == Action::SteerRight) {
+                EXPECT_LT(b.rect.x + b.rect.w, cw / 2) << b.label << " on " << shape;
+            }
+            if (b.action == Action::Brake || b.action == Action::Accelerate) {
+                EXPECT_GT(b.rect.x, cw / 2) << b.label << " on " << shape;
+            }
+            if (b.action != Action::Camera && b.action != Action::Reset) {
+                EXPECT_GT(b.rect.y, ch * 0.6f) << b.label << " on " << shape;
+            }
         }
+        engine::InputFrame frame;
+        frontend::touchDown(buttons, cw / 2, ch / 2, frame);
+        EXPECT_EQ(frame.pressed, 0u);
     }
+    // The 1280x720 controls are those of the 1280x720 canvas.
+    const auto landscape = frontend::touchButtons(1280, 720);
+    for (std::size_t i = 0; i < landscape.size(); ++i) {
+        EXPECT_EQ(frontend::touchButtons()[i].rect.x, landscape[i].rect.x);
+        EXPECT_EQ(frontend::touchButtons()[i].rect.y, landscape[i].rect.y);
+    }
+}
+
+// The mouse works the controls as a finger: held down on Go it drives, dragged
+// onto Brake it brakes, let go nothing is held. A press that starts off the
+// controls belongs to the UI and stays so when dragged over them.
+TEST(TouchControls, TheMouseWorksThemAsAFinger) {
+    using frontend::TouchPointers;
+    const auto buttons = frontend::touchButtons(720, 1280);
+    auto centre = [&](Action a) {
+        for (const auto& b : buttons)
+            if (b.action == a) return std::pair{b.rect.centerX(), b.rect.centerY()};
+        return std::pair{-1.0f, -1.0f};
+    };
+    TouchPointers touch;
     engine::InputFrame frame;
-    frontend::touchDown(640, 360, frame);
+    const auto [gx, gy] = centre(Action::Accelerate);
+    ASSERT_TRUE(touch.down(TouchPointers::kMouse, gx, gy, buttons, frame));
+    EXPECT_TRUE(touch.holds(TouchPointers::kMouse));
+    EXPECT_TRUE(touch.state(buttons).accelerate);
     EXPECT_EQ(frame.pressed, 0u);
-    EXPECT_FALSE(frontend::onTouchControls(640, 360));
+    const auto [bx, by] = centre(Action::Brake);
+    touch.move(TouchPointers::kMouse, bx, by);
+    EXPECT_FALSE(touch.state(buttons).accelerate);
+    EXPECT_TRUE(touch.state(buttons).brake);
+    // A finger beside the mouse steers at the same time.
+    const auto [lx, ly] = centre(Action::SteerLeft);
+    ASSERT_TRUE(touch.down(7, lx, ly, buttons, frame));
+    EXPECT_TRUE(touch.state(buttons).left);
+    EXPECT_TRUE(touch.state(buttons).brake);
+    // Dragged off every control: held, but on nothing.
+    touch.move(TouchPointers::kMouse, 360, 640);
+    EXPECT_FALSE(touch.state(buttons).brake);
+    EXPECT_TRUE(touch.up(TouchPointers::kMouse));
+    EXPECT_FALSE(touch.up(TouchPointers::kMouse));
+    EXPECT_TRUE(touch.up(7));
+    EXPECT_FALSE(touch.state(buttons).left);
+
+    // Down off the controls: not theirs, even dragged onto Go.
+    EXPECT_FALSE(touch.down(TouchPointers::kMouse, 360, 640, buttons, frame));
+    touch.move(TouchPointers::kMouse, gx, gy);
+    EXPECT_FALSE(touch.state(buttons).accelerate);
+    EXPECT_FALSE(touch.up(TouchPointers::kMouse));
+
+    // A click on Reset presses the frame's reset once.
+    const auto [rx, ry] = centre(Action::Reset);
+    ASSERT_TRUE(touch.down(TouchPointers::kMouse, rx, ry, buttons, frame));
+    EXPECT_EQ(frame.pressed, engine::InputFrame::bit(engine::Action::Reset));
+    EXPECT_TRUE(touch.state(buttons).reset);
+    touch.clear();
+    EXPECT_FALSE(touch.holds(TouchPointers::kMouse));
 }
 
 TEST(TouchControls, ShownOnPhoneShapedOrTouchedWindows) {
@@ -158,41 +236,69 @@ TEST(TouchControls, ShownOnPhoneShapedOrTouchedWindows) {
     EXPECT_FALSE(frontend::showTouchControls(1024, 768, false));
     EXPECT_TRUE(frontend::showTouchControls(2340, 1080, false));
     EXPECT_TRUE(frontend::showTouchControls(1280, 720, true));
+    // A portrait window is a phone's shape.
+    EXPECT_TRUE(frontend::showTouchControls(720, 1280, false));
+    EXPECT_TRUE(frontend::showTouchControls(1080, 2340, false));
 }
 
-// The camera button sits over the levels' own screens, so no button of any
-// scene (shown now or later: pause, end and HUD panels) may lie under it.
-TEST(TouchControls, TheCameraButtonCoversNoButtonOfAnyScene) {
-    const auto& buttons = frontend::touchButtons();
-    const auto camera = std::find_if(buttons.begin(), buttons.end(), [](const frontend::TouchButton& b) {
-        return b.action == Action::Camera;
-    });
-    ASSERT_NE(camera, buttons.end());
+// The camera and reset buttons sit beside the levels' own buttons. A screen
+// over the whole canvas (pause, end panels) hides the controls and takes the
+// presses there; every other button of a driving scene (the HUD's, shown
+// with the controls) lies clear of them, in landscape and in portrait, where
+// the HUD also keeps clear of the steering and the pedals.
+TEST(TouchControls, TheCameraAndResetButtonsCoverNoButtonShownWithThem) {
     content_testing::ContentWorld w;
     ASSERT_TRUE(w.buildListRead);
-    int seen = 0;
-    std::function<void(const engine::SceneObject&, const std::string&)> visit =
-        [&](const engine::SceneObject& o, const std::string& scene) {
-            if (const auto* b = o.getComponent<engine::Button>()) {
-                ++seen;
-                const frontend::Rect r = frontend::canvasRect(*b);
-                const frontend::Rect& c = camera->rect;
-                EXPECT_FALSE(r.x < c.x + c.w && c.x < r.x + r.w && r.y < c.y + c.h && c.y < r.y + r.h)
-                    << scene << ": the camera button covers " << o.name();
-            }
-            for (const engine::SceneObject* child : o.children()) visit(*child, scene);
-        };
+    frontend::UiLayouts layouts;
+    std::string error;
+    ASSERT_TRUE(layouts.load(content_testing::assetDir() + "/ui/layouts.json", error)) << error;
+    int seen = 0, underScreens = 0;
     int drivingScenes = 0;
-    for (int index = 0; w.world().buildList().byIndex(index); ++index) {
-        ASSERT_TRUE(w.world().loadIndexNow(index)) << index;
-        // The touch controls show where the desktop finds a player's vehicle,
-        // which the levels set up as they start.
-        w.step(2);
-        if (!w.world().hasScene() || !w.world().scene().findWithTag("Player")) continue;
-        ++drivingScenes;
-        for (const engine::SceneObject* root : w.world().scene().roots())
-            visit(*root, w.world().scene().name());
+    for (const auto& window : {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{2340, 1080}}) {
+        // Clang 14 cannot capture a structured binding itself.
+        const int pw = window.first, ph = window.second;
+        const frontend::CanvasFit fit = frontend::CanvasFit::forWindow(pw, ph);
+        std::vector<frontend::TouchButton> covering;
+        // In portrait all of them; in landscape the free drive's Controls button
+        // has always sat by the steering.
+        for (const frontend::TouchButton& t : frontend::touchButtons(fit.width, fit.height))
+            if (t.action == Action::Camera || t.action == Action::Reset || fit.portrait())
+                covering.push_back(t);
+        ASSERT_EQ(covering.size(), fit.portrait() ? 6u : 2u);
+        std::function<void(const engine::SceneObject&, const std::string&, bool)> visit =
+            [&](const engine::SceneObject& o, const std::string& scene, bool onScreen) {
+                const auto ctx = frontend::LayoutContext::of(fit, &layouts, scene);
+                if (const auto* widget = o.getComponent<engine::Widget>()) {
+                    const frontend::Rect r = frontend::canvasRect(*widget, ctx);
+                    if (r.x <= 0 && r.y <= 0 && r.x + r.w >= fit.width && r.y + r.h >= fit.height)
+                        onScreen = true;
+                }
+                if (const auto* b = o.getComponent<engine::Button>()) {
+                    ++seen;
+                    underScreens += onScreen;
+                    const frontend::Rect r = frontend::canvasRect(*b, ctx);
+                    for (const frontend::TouchButton& t : covering) {
+                        const frontend::Rect& c = t.rect;
+                        EXPECT_TRUE(onScreen || !(r.x < c.x + c.w && c.x < r.x + r.w && r.y < c.y + c.h &&
+                                                  c.y < r.y + r.h))
+                            << scene << " at " << pw << "x" << ph << ": " << t.label << " covers "
+                            << o.name();
+                    }
+                }
+                for (const engine::SceneObject* child : o.children()) visit(*child, scene, onScreen);
+            };
+        for (int index = 0; w.world().buildList().byIndex(index); ++index) {
+            ASSERT_TRUE(w.world().loadIndexNow(index)) << index;
+            // The touch controls show where the desktop finds a player's vehicle,
+            // which the levels set up as they start.
+            w.step(2);
+            if (!w.world().hasScene() || !w.world().scene().findWithTag("Player")) continue;
+            ++drivingScenes;
+            for (const engine::SceneObject* root : w.world().scene().roots())
+                visit(*root, w.world().scene().name(), false);
+        }
     }
-    EXPECT_GE(drivingScenes, 2);
-    EXPECT_GT(seen, 20);
+    EXPECT_GE(drivingScenes, 6);
+    EXPECT_GT(seen - underScreens, 20);
+    EXPECT_GT(underScreens, 20);
 }

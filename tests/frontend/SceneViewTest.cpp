@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "engine/camera/CameraRig.h"
@@ -42,6 +43,28 @@ TEST(ViewMatrix, ForwardIsIntoTheScreenAndRightIsRight) {
     EXPECT_NEAR(above.y, 5, 1e-4);
     const glm::mat4 moved = frontend::viewMatrix({1, 2, 3}, glm::quat(1, 0, 0, 0));
     EXPECT_NEAR(glm::length(glm::vec3(moved * glm::vec4(1, 2, 3, 1))), 0, 1e-5);
+}
+
+// A camera set for 16:9 keeps its framing across: at 16:9 and wider the
+// vertical field is the camera's own; on taller screens it opens up so that
+// the width seen stays that of 16:9, up to a limit.
+TEST(FieldOfView, TallerScreensKeepTheWidthA16By9CameraFrames) {
+    const float wide = 16.0f / 9.0f;
+    auto halfWidth = [](float fovY, float aspect) { return std::tan(glm::radians(fovY) * 0.5f) * aspect; };
+    struct Case {
+        float fov, aspect;
+    };
+    const Case same[] = {{50, wide}, {60, 21.0f / 9.0f}, {50, 2.4f}};
+    for (const Case& c : same) EXPECT_FLOAT_EQ(frontend::fieldOfViewFor(c.fov, c.aspect), c.fov) << c.aspect;
+    const Case taller[] = {{50, 4.0f / 3.0f}, {50, 1.0f}, {45, 9.0f / 16.0f}, {30, 9.0f / 19.5f}};
+    for (const Case& c : taller) {
+        const float fov = frontend::fieldOfViewFor(c.fov, c.aspect);
+        EXPECT_GT(fov, c.fov) << c.aspect;
+        EXPECT_NEAR(halfWidth(fov, c.aspect), halfWidth(c.fov, wide), 1e-4) << c.aspect;
+    }
+    // A 60 degree camera on a phone held upright would need 122 degrees; it stops at 110.
+    EXPECT_FLOAT_EQ(frontend::fieldOfViewFor(60, 9.0f / 16.0f), 110.0f);
+    EXPECT_FLOAT_EQ(frontend::fieldOfViewFor(130, 9.0f / 16.0f), 130.0f);
 }
 
 TEST(Frustum, SpheresInsideTouchingAndOutside) {
@@ -215,7 +238,8 @@ TEST(SceneFrame, CarriesTheSettingsAndTheSun) {
     high.renderScale = 0.75f;
     const frontend::Sun low{
         glm::normalize(glm::vec3(1, -0.2f, 0)), {0.9f, 0.5f, 0.3f}, {0.3f, 0.2f, 0.2f}, {0.1f, 0.05f, 0.05f}};
-    const auto dusk = frontend::buildSceneFrame(tw.world().scene(), 1.0f, game::routeOf(tw.world().scene()), high, low);
+    const auto dusk =
+        frontend::buildSceneFrame(tw.world().scene(), 1.0f, game::routeOf(tw.world().scene()), high, low);
     EXPECT_EQ(dusk.settings.quality, frontend::Quality::High);
     EXPECT_EQ(dusk.settings.shadowMapSize, 2048);
     EXPECT_EQ(dusk.settings.renderScale, 0.75f);

@@ -231,6 +231,83 @@ TEST(SettingsScreen, VolumeAndWindowSizeStepWithinTheirRanges) {
     EXPECT_FALSE(screen.open());
 }
 
+// The sizes offered never exceed the display the window is on: on a
+// 1366x768 laptop the screen stops at 1366x768, on a small one it offers its
+// own size in the smallest size's shape.
+TEST(SettingsScreen, TheWindowSizesOfferedFitTheDisplay) {
+    using S = frontend::SettingsScreen;
+    struct Case {
+        int displayWidth, displayHeight;
+        std::pair<int, int> largest;
+    };
+    const Case cases[] = {
+        {0, 0, {2560, 1440}},  // unknown: every size
+        {1920, 1200, {1920, 1080}},
+        {1366, 768, {1366, 768}},
+        {1366, 740, {1280, 720}},  // a taskbar takes some of it
+        {1024, 600, {1024, 576}},
+        {800, 1280, {800, 450}},  // a tall display: still landscape sizes, made to fit
+    };
+    for (const Case& c : cases) {
+        const auto sizes = frontend::resolutions(c.displayWidth, c.displayHeight);
+        ASSERT_FALSE(sizes.empty());
+        EXPECT_EQ(sizes.back(), c.largest) << c.displayWidth << "x" << c.displayHeight;
+        for (const auto& [w, h] : sizes)
+            EXPECT_TRUE(c.displayWidth == 0 || (w <= c.displayWidth && h <= c.displayHeight))
+                << w << "x" << h << " on " << c.displayWidth << "x" << c.displayHeight;
+        S screen;
+        screen.setDisplay(c.displayWidth, c.displayHeight);
+        screen.setOpen(true);
+        Settings s;
+        for (int i = 0; i < 10; ++i) screen.press(S::ResolutionNext, s);
+        EXPECT_EQ(std::pair(s.width, s.height), c.largest) << c.displayWidth << "x" << c.displayHeight;
+    }
+}
+
+// A saved size too big for the display the game starts on (the settings file
+// came from a bigger screen) shrinks to fit it, keeping its shape.
+TEST(SettingsScreen, ASavedSizeIsMadeToFitTheDisplay) {
+    struct Case {
+        int w, h, displayWidth, displayHeight;
+        std::pair<int, int> fitted;
+    };
+    const Case cases[] = {
+        {1280, 720, 1920, 1080, {1280, 720}}, {2560, 1440, 1920, 1080, {1920, 1080}},
+        {2560, 1440, 1366, 740, {1316, 740}}, {720, 1280, 1920, 1080, {608, 1080}},
+        {1920, 1080, 0, 0, {1920, 1080}},  // unknown display: as saved
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frontend::fitToDisplay(c.w, c.h, c.displayWidth, c.displayHeight), c.fitted)
+            << c.w << "x" << c.h << " on " << c.displayWidth << "x" << c.displayHeight;
+}
+
+// The settings panel is drawn for the 1280x720 frame and keeps that look at
+// 1280x720; a portrait window shows it nearly as wide as the window, never
+// past its edges.
+TEST(SettingsScreen, ThePanelFitsTheWindowAtAnyShape) {
+    const frontend::SettingsScreen screen;
+    const std::pair<int, int> windows[] = {
+        {1280, 720}, {2560, 1440}, {720, 1280}, {1080, 2340}, {2340, 1080}};
+    for (const auto& [pw, ph] : windows) {
+        const frontend::CanvasFit window = frontend::CanvasFit::forWindow(pw, ph);
+        const frontend::CanvasFit fit = frontend::SettingsScreen::fit(window);
+        const frontend::Rect p = fit.toPixels(screen.panel());
+        EXPECT_GE(p.x, 0) << pw << "x" << ph;
+        EXPECT_GE(p.y, 0) << pw << "x" << ph;
+        EXPECT_LE(p.x + p.w, pw) << pw << "x" << ph;
+        EXPECT_LE(p.y + p.h, ph) << pw << "x" << ph;
+        if (ph > pw) {
+            EXPECT_GT(p.w, 0.85f * static_cast<float>(pw)) << pw << "x" << ph;
+        } else {
+            // As big as in the 1280x720 frame fitted whole.
+            EXPECT_FLOAT_EQ(p.w, 760 * std::min(pw / 1280.0f, ph / 720.0f)) << pw << "x" << ph;
+        }
+        if (pw == 1280 && ph == 720) {
+            EXPECT_FLOAT_EQ(p.x, 260);
+        }
+    }
+}
+
 TEST(SettingsScreen, ButtonsStayInsideThePanelAndApart) {
     frontend::SettingsScreen screen;
     const auto buttons = screen.buttons(Settings{});

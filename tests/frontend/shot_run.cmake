@@ -12,8 +12,12 @@ function(run_game_for_shot game shot timeout out_var)
   # errors are still caught; the front end's own leaks are checked by test_frontend.
   set(ENV{ASAN_OPTIONS} "detect_leaks=0")
   find_program(XVFB_RUN xvfb-run)
+  # A caller whose window is not 1280x720 gives a screen that holds it as shot_screen.
+  if(NOT DEFINED shot_screen)
+    set(shot_screen 1280x720)
+  endif()
   if(XVFB_RUN)
-    set(run ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${game} ${ARGN})
+    set(run ${XVFB_RUN} -a -s "-screen 0 ${shot_screen}x24" ${game} ${ARGN})
   else()
     set(ENV{SDL_VIDEODRIVER} offscreen)
     set(run ${game} ${ARGN})

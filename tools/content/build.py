@@ -2,7 +2,7 @@
 
 import json
 
-from . import menus, freedrive, gameplay
+from . import menus, freedrive, gameplay, layouts
 from .materials import MATERIALS
 
 # Build index, scene name, aliases, file, maker.
@@ -23,14 +23,17 @@ def dumps(data):
 def outputs():
     files = {"assets/materials.json": dumps(MATERIALS)}
     build = []
+    scenes = {}
     for index, name, aliases, file, make in SCENES:
         entry = {"index": index, "name": name}
         if aliases:
             entry["aliases"] = aliases
         entry["file"] = file
         build.append(entry)
-        files["assets/scenes/" + file] = dumps(make())
+        scenes[name] = make()
+        files["assets/scenes/" + file] = dumps(scenes[name])
     for name, data in {**freedrive.prefabs(), **gameplay.prefabs()}.items():
         files["assets/prefabs/" + name + ".json"] = dumps(data)
     files["assets/scenes/build.json"] = dumps({"scenes": build})
+    files["assets/ui/layouts.json"] = dumps(layouts.layouts(scenes))
     return files

@@ -20,11 +20,18 @@ engine::Color guideColor(GuideKind kind) {
     return {0.3f, 0.9f, 0.45f, 1.0f};
 }
 
+// The guide keeps to the top centre of any canvas; in portrait the tip line
+// above it runs to two lines, so everything under it moves down by one.
+glm::vec2 hudShift(const CanvasFit& fit) {
+    return {(fit.width - kCanvasWidth) * 0.5f, fit.portrait() ? kPortraitHudDrop : 0.0f};
+}
+
 }  // namespace
 
 void paintGuide(UiRenderer& ui, const CanvasFit& fit, const std::optional<Guide>& guide) {
     if (!guide) return;
-    const glm::vec2 center = glm::vec2(fit.offsetX, fit.offsetY) + kGuideArrowCenter * fit.scale;
+    const glm::vec2 shift = hudShift(fit);
+    const glm::vec2 center = glm::vec2(fit.offsetX, fit.offsetY) + (kGuideArrowCenter + shift) * fit.scale;
     const float size = kGuideArrowSize * fit.scale;
     // A dark rim: the same arrow a little larger, underneath.
     ui.triangles(arrowTriangles(center, size + std::max(1.5f, 3.0f * fit.scale), guide->bearing),
@@ -33,7 +40,8 @@ void paintGuide(UiRenderer& ui, const CanvasFit& fit, const std::optional<Guide>
     // No backing, so that the road ahead shows through; a shadow keeps the figure readable.
     const std::string label = distanceLabel(guide->distance);
     const float shadow = std::max(1.0f, 2.0f * fit.scale);
-    const Rect box = fit.toPixels(kGuideLabel);
+    const Rect box =
+        fit.toPixels({kGuideLabel.x + shift.x, kGuideLabel.y + shift.y, kGuideLabel.w, kGuideLabel.h});
     ui.text(label, {box.x + shadow, box.y + shadow, box.w, box.h}, 20.0f * fit.scale,
             {0.0f, 0.0f, 0.0f, 0.8f});
     // Off-white: kept apart from the pure white of the game's own texts.
@@ -47,8 +55,8 @@ void paintHold(UiRenderer& ui, const CanvasFit& fit, const game::StationHold& ho
     const float size = 26.0f * fit.scale;
     const float w = ui.font().lineWidth(line, size) + 48.0f * fit.scale;
     const float h = kHoldLineHeight * fit.scale;
-    const Rect box{fit.offsetX + (kCanvasWidth * fit.scale - w) * 0.5f,
-                   fit.offsetY + kHoldLineTop * fit.scale, w, h};
+    const Rect box{fit.offsetX + (fit.width * fit.scale - w) * 0.5f,
+                   fit.offsetY + (kHoldLineTop + hudShift(fit).y) * fit.scale, w, h};
     // Opaque, so the line reads the same over a bright sky or a dark shelter.
     const engine::Color waiting{0.07f, 0.2f, 0.33f, 1.0f};
     const engine::Color drive{0.13f, 0.6f, 0.27f, 1.0f};

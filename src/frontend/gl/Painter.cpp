@@ -47,22 +47,25 @@ void paintWidgets(UiRenderer& ui, const CanvasFit& fit, const std::vector<UiItem
     }
 }
 
-void paintTouchControls(UiRenderer& ui, const CanvasFit& fit, const TouchState& held) {
-    for (const TouchButton& b : touchButtons()) {
-        const bool down = (b.action == Action::SteerLeft && held.left) ||
-                          (b.action == Action::SteerRight && held.right) ||
-                          (b.action == Action::Brake && held.brake) ||
-                          (b.action == Action::Accelerate && held.accelerate) ||
-                          (b.action == Action::Camera && held.camera);
+void paintTouchControls(UiRenderer& ui, const CanvasFit& fit, const TouchState& held,
+                        const std::vector<UiItem>& over) {
+    for (const TouchButton& b : touchButtons(fit.width, fit.height)) {
+        if (uiUnder(over, b.rect.centerX(), b.rect.centerY())) continue;
+        const bool down =
+            (b.action == Action::SteerLeft && held.left) || (b.action == Action::SteerRight && held.right) ||
+            (b.action == Action::Brake && held.brake) ||
+            (b.action == Action::Accelerate && held.accelerate) ||
+            (b.action == Action::Camera && held.camera) || (b.action == Action::Reset && held.reset);
         const float alpha = down ? 0.75f : 0.45f;
         ui.rect(fit.toPixels(b.rect), {0.1f, 0.1f, 0.12f, alpha});
         ui.text(b.label, fit.toPixels(b.rect), 34.0f * fit.scale, {1, 1, 1, down ? 1.0f : 0.8f});
     }
 }
 
-void paintSettings(UiRenderer& ui, const CanvasFit& fit, const SettingsScreen& screen, const Settings& s,
+void paintSettings(UiRenderer& ui, const CanvasFit& window, const SettingsScreen& screen, const Settings& s,
                    int pressedId) {
-    ui.rect(fit.toPixels({0, 0, kCanvasWidth, kCanvasHeight}), {0, 0, 0, 0.55f});
+    ui.rect(window.toPixels({0, 0, window.width, window.height}), {0, 0, 0, 0.55f});
+    const CanvasFit fit = SettingsScreen::fit(window);
     ui.framedRect(fit.toPixels(screen.panel()), {0.16f, 0.18f, 0.24f, 0.97f}, 3.0f * fit.scale);
     bool title = true;
     for (const auto& [r, text] : screen.labels(s)) {
@@ -82,22 +85,22 @@ void paintNote(UiRenderer& ui, const CanvasFit& fit, const std::string& text, bo
     const float size = (middle ? 30.0f : 18.0f) * fit.scale;
     const float w = ui.font().lineWidth(text, size) + 20.0f * fit.scale;
     const float h = ui.font().lineHeight(size) + 10.0f * fit.scale;
-    Rect r = middle ? Rect{fit.offsetX + (kCanvasWidth * fit.scale - w) * 0.5f,
-                           fit.offsetY + (kCanvasHeight * fit.scale - h) * 0.5f, w, h}
+    Rect r = middle ? Rect{fit.offsetX + (fit.width * fit.scale - w) * 0.5f,
+                           fit.offsetY + (fit.height * fit.scale - h) * 0.5f, w, h}
                     : Rect{fit.offsetX + 8.0f * fit.scale, fit.offsetY + 8.0f * fit.scale, w, h};
     ui.rect(r, {0, 0, 0, 0.6f});
     ui.text(text, r, size, {1, 1, 1, 1});
 }
 
 void paintNotice(UiRenderer& ui, const CanvasFit& fit, const std::string& text) {
-    const float most = kCanvasWidth * 0.96f * fit.scale;
+    const float most = fit.width * 0.96f * fit.scale;
     float size = 20.0f * fit.scale;
     // A long reason (a path) shrinks to fit rather than run off the screen.
     const float natural = ui.font().lineWidth(text, size) + 20.0f * fit.scale;
     if (natural > most) size *= most / natural;
     const float w = ui.font().lineWidth(text, size) + 20.0f * fit.scale;
     const float h = ui.font().lineHeight(size) + 10.0f * fit.scale;
-    const Rect r{fit.offsetX + (kCanvasWidth * fit.scale - w) * 0.5f, fit.offsetY + 8.0f * fit.scale, w, h};
+    const Rect r{fit.offsetX + (fit.width * fit.scale - w) * 0.5f, fit.offsetY + 8.0f * fit.scale, w, h};
     ui.rect(r, {0.55f, 0.08f, 0.05f, 0.85f});
     ui.text(text, r, size, {1, 1, 1, 1});
 }

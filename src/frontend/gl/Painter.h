@@ -14,7 +14,10 @@ namespace frontend::gl {
 
 void paintWidgets(UiRenderer& ui, const CanvasFit& fit, const std::vector<UiItem>& items,
                   const engine::Button* pressed);
-void paintTouchControls(UiRenderer& ui, const CanvasFit& fit, const TouchState& held);
+// Under the scene's widgets `over`: a control they cover (a pause or end panel
+// over it) is not drawn, as it takes no press.
+void paintTouchControls(UiRenderer& ui, const CanvasFit& fit, const TouchState& held,
+                        const std::vector<UiItem>& over);
 void paintSettings(UiRenderer& ui, const CanvasFit& fit, const SettingsScreen& screen, const Settings& s,
                    int pressedId);
 // A line of text in a dark strip, at the top-left (corner) or across the middle.
