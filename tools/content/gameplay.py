@@ -140,11 +140,14 @@ def bus_prefab(k):
         x, z = seats[m % SEATS]
         seated.append(obj(f"Seated {name}", id=f"sit{m}", active=False, pos=(x, FLOOR + 0.15, z),
                           children=models.person_visual(f"Cloth_{m % 6 + 1}", seated=True)))
-    door_at = (side, 1.5, door_z)
-    cam1 = (6.5, 2.6, door_z + 6.0)
-    cam2 = (7.5, 6.0, -half - 4.0)
-    anchors = [obj("CamPos_1", tag="CamPos_1", pos=cam1, rot=look(cam1, door_at)),
-               obj("CamPos_2", tag="CamPos_2", pos=cam2, rot=look(cam2, (0, 1.5, 0)))]
+    # Both station cameras frame the door and the kerb beside it, where the waiting
+    # passengers stand wherever across the street the bus has pulled in: the first
+    # from ahead, clear of the shelter (which stands by the zone's near edge, behind
+    # it), the second from high behind, over the traffic closing up.
+    cam1 = (5.0, 3.5, door_z + 9.0)
+    cam2 = (6.0, 7.0, -half - 3.0)
+    anchors = [obj("CamPos_1", tag="CamPos_1", pos=cam1, rot=look(cam1, (4.0, 1.0, door_z - 2.0))),
+               obj("CamPos_2", tag="CamPos_2", pos=cam2, rot=look(cam2, (3.5, 1.0, door_z - 1.0)))]
     paths = obj("PathManagerPassengers", tag="PathManagerPassengers", children=[bus_path(k, s) for s in range(SEATS)])
     return obj(f"Bus {k + 1}", tag="Player", comps=[
         comp("Rigidbody", mass=10000.0),
@@ -443,9 +446,7 @@ def level_root(level, model_of):
                              mesh(BOX, (5.0, 0.03, 12.0), "DropStation" if drop or kind == "Final" else "Station",
                                   center=(0, 0.06, 0), shadow=False)]))
         sh = (edge[0] + rt[0] * (CURB_STAND + 2.5), edge[1] + rt[1] * (CURB_STAND + 2.5))
-        shelters.append(obj(f"Shelter {i + 1}", pos=local(*sh), rot=(0, yaw(f), 0), comps=[
-            mesh(BOX, (1.2, 0.1, 5.0), "Shelter", center=(0, 2.6, 0)),
-            mesh(BOX, (0.1, 2.6, 5.0), "Glass", center=(0.5, 1.3, 0))]))
+        shelters.append(shelter(f"Shelter {i + 1}", local(*sh), yaw(f)))
         if drop:
             ex = (edge[0] - f[0] * 4.0 + rt[0] * 2.8, edge[1] - f[1] * 4.0 + rt[1] * 2.8)
             exits.append(obj(f"Exit {i + 1}", pos=local(*ex), rot=(0, yaw(f), 0), comps=[
@@ -473,6 +474,16 @@ def level_root(level, model_of):
         obj(f"Traffic Path {i + 1}", comps=[comp("Path", points=[[p[0], 0, p[1]] for p in loop])])
         for i, loop in enumerate(loops)]))
     return obj(f"Level {level}", id=f"level{level}", active=False, pos=root, children=kids)
+
+
+def shelter(name, pos, heading):
+    """A roof on two posts with a glass back, each part as solid as it looks."""
+    parts = [((1.2, 0.1, 5.0), (0, 2.6, 0), "Shelter"), ((0.1, 2.55, 5.0), (0.5, 1.275, 0), "Glass"),
+             ((0.12, 2.55, 0.12), (-0.5, 1.275, 2.4), "Shelter"), ((0.12, 2.55, 0.12), (-0.5, 1.275, -2.4), "Shelter")]
+    comps = []
+    for size, centre, material in parts:
+        comps += [mesh(BOX, size, material, center=centre), collider(size, center=centre)]
+    return obj(name, pos=pos, rot=(0, heading, 0), comps=comps)
 
 
 def model_of(level, slot):
