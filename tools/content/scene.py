@@ -118,11 +118,57 @@ def tree(name, pos, *, height=6.0, crown="Leaves", trunk="Bark"):
     ])
 
 
-def ground(name, size, material=None, *, y=0.0, id=None):
-    """A slab whose top face is at `y`: the drivable ground. Without a material it
-    is only felt, not seen, for scenery that covers it piece by piece."""
+def ground(name, size, material=None, *, y=0.0, id=None, at=(0.0, 0.0)):
+    """A slab whose top face is at `y`, centred on `at` (x, z): the drivable ground.
+    Without a material it is only felt, not seen, for scenery that covers it piece by piece."""
     comps = [mesh(BOX, (size[0], 1.0, size[1]), material)] if material else []
-    return obj(name, id=id, pos=(0, y - 0.5, 0), comps=comps + [collider((size[0], 1.0, size[1]))])
+    return obj(name, id=id, pos=(at[0], y - 0.5, at[1]), comps=comps + [collider((size[0], 1.0, size[1]))])
+
+
+BARRIER_HEIGHT, BARRIER_THICKNESS = 1.2, 0.8
+BARRIER_SECTION = 20.0
+
+
+def barrier(name, a, b, material, *, height=BARRIER_HEIGHT, thickness=BARRIER_THICKNESS):
+    """A wall standing on the ground from point a to point b (x, z), as solid as it looks:
+    higher than any wheel, so a vehicle stops against it instead of climbing it."""
+    import math
+    dx, dz = b[0] - a[0], b[1] - a[1]
+    length = math.hypot(dx, dz)
+    size = (thickness, height, length)
+    return obj(name, pos=((a[0] + b[0]) / 2, 0, (a[1] + b[1]) / 2), rot=(0, math.degrees(math.atan2(dx, dz)), 0),
+               comps=[mesh(BOX, size, material, center=(0, height / 2, 0)),
+                      collider(size, center=(0, height / 2, 0))])
+
+
+def ring(prefix, x0, z0, x1, z1, material, *, gaps=()):
+    """Barriers just inside the rectangle's edges, leaving `gaps`: (side, lo, hi) with side
+    one of "south", "north" (lo, hi in x) or "west", "east" (lo, hi in z)."""
+    t = BARRIER_THICKNESS / 2
+    sides = {"south": ((x0, z0 + t), (x1, z0 + t)), "north": ((x0, z1 - t), (x1, z1 - t)),
+             "west": ((x0 + t, z0), (x0 + t, z1)), "east": ((x1 - t, z0), (x1 - t, z1))}
+    out = []
+    for side, (a, b) in sides.items():
+        along_x = a[1] == b[1]
+        lo, hi = (a[0], b[0]) if along_x else (a[1], b[1])
+        cuts = sorted((g_lo, g_hi) for s, g_lo, g_hi in gaps if s == side)
+        pieces, start = [], lo
+        for g_lo, g_hi in cuts:
+            pieces.append((start, g_lo))
+            start = g_hi
+        pieces.append((start, hi))
+        k = 0
+        for p, q in pieces:
+            if q - p < 0.5:
+                continue
+            # In sections: Bullet's sweeps and contacts lose precision along one very long box.
+            n = max(1, round((q - p) / BARRIER_SECTION))
+            for i in range(n):
+                u, v = p + (q - p) * i / n, p + (q - p) * (i + 1) / n
+                ends = ((u, a[1]), (v, a[1])) if along_x else ((a[0], u), (a[0], v))
+                k += 1
+                out.append(barrier(f"{prefix} {side.capitalize()} {k}", *ends, material))
+    return out
 
 
 def flat(name, lo, hi, material, *, y=0.01):
