@@ -207,6 +207,10 @@ PAVEMENT = 3.0             # the kerb strip each side of a city street
 LANE = 3.5                 # the driving lane's offset right of the centre line
 CURB_STAND = 5.5           # waiting passengers, right of the lane
 CITY_EDGE = 270.0
+# Each street (track) widens by this (length, depth) from a junction's corner: a
+# long bus turning from its lane cuts the corner with its rear wheels on a right
+# turn and swings its front out on a left one, and must climb neither kerb.
+CITY_FLARE, TRACK_FLARE = (15.0, PAVEMENT + 1.0), (22.0, 5.0)
 OFF_BOUNDS = (-350.0, 270.0, 350.0, 970.0)  # x0, z0, x1, z1
 # Where the link road crosses the seam between the two grounds: open only in the
 # levels that drive it (both grounds are up then); the others close it.
@@ -512,8 +516,10 @@ def city():
     streets, crossings, buildings = [], [], []
     for i, c in enumerate(lines):
         for axis in ("x", "z"):
-            # A street ends at the outer edge of the last street it crosses.
-            a, b = ((c, lines[0]), (c, lines[-1])) if axis == "x" else ((lines[0], c), (lines[-1], c))
+            # Every street runs on to the barrier at the edge: no T-junction at the edge,
+            # so the turns there have the room of any other.
+            lo, hi = -edge + STREET / 2, edge - STREET / 2
+            a, b = ((c, lo), (c, hi)) if axis == "x" else ((lo, c), (hi, c))
             n = f"{'North' if axis == 'x' else 'East'} Street {i + 1}"
             streets.append(road(n, a, b, STREET, "Asphalt", y=0.02))
     for x in lines:
@@ -537,7 +543,8 @@ def city():
         obj("Edge Barriers", children=ring("Barrier", -edge, -edge, edge, edge, "Barrier",
                                            gaps=[("north", *LINK_GAP)])),
         obj("Pavements", children=plots_between(lines, lines, STREET, (-edge, -edge, edge, edge), "Concrete",
-                                                kerb=PAVEMENT, kerb_material="Pavement")),
+                                                kerb=PAVEMENT, kerb_material="Pavement", flare=CITY_FLARE,
+                                                flare_material="Asphalt")),
         obj("Streets", children=streets),
         obj("Crossings", children=crossings), obj("Buildings", children=buildings)])
 
@@ -545,11 +552,13 @@ def city():
 def offroad():
     xs = [-300.0 + OFF_STEP * i for i in range(OFF_NX)]
     zs = [370.0 + OFF_STEP * j for j in range(OFF_NZ)]
-    # Each track ends at the outer edge of the last track it crosses.
-    tracks = [road(f"Track {i + 1}", (x, zs[0]), (x, zs[-1]), TRACK, "Dirt") for i, x in enumerate(xs)]
-    tracks += [road(f"Cross Track {j + 1}", (xs[0], z), (xs[-1], z), TRACK, "Dirt") for j, z in enumerate(zs)]
-    link_end = zs[0] - TRACK / 2
-    tracks.append(road("Link Road", (0, 240 + TRACK / 2), (0, link_end - TRACK / 2), TRACK, "Dirt"))
+    # Every track runs on to the fence at the edge, as the city's streets do; the
+    # middle one meets the link road from the city there.
+    x0, z0, x1, z1 = OFF_BOUNDS
+    half = TRACK / 2
+    tracks = [road(f"Track {i + 1}", (x, z0 + half), (x, z1 - half), TRACK, "Dirt") for i, x in enumerate(xs)]
+    tracks += [road(f"Cross Track {j + 1}", (x0 + half, z), (x1 - half, z), TRACK, "Dirt") for j, z in enumerate(zs)]
+    tracks.append(road("Link Road", (0, 240 + half), (0, z0 - half), TRACK, "Dirt"))
     trees, hills, k = [], [], 0
     for i in range(OFF_NX - 1):
         for j in range(OFF_NZ - 1):
@@ -560,12 +569,11 @@ def offroad():
                 k += 1
                 trees.append(tree(f"Tree {k}", (cx + math.cos(ang) * 32, 0, cz + math.sin(ang) * 32),
                                   height=5 + (k % 4)))
-    x0, z0, x1, z1 = OFF_BOUNDS
     return obj("Off-road", id="offroad", active=False, children=[
         obj("Terrain", pos=(0, -0.5, (z0 + z1) / 2), comps=[collider((x1 - x0, 1.0, z1 - z0))]),
         obj("Edge Fences", children=ring("Fence", x0, z0, x1, z1, "Bark", gaps=[("south", *LINK_GAP)])),
-        obj("Grass", children=plots_between(xs, zs, TRACK, OFF_BOUNDS, "Grass",
-                                            gaps=[(-TRACK / 2, 270, TRACK / 2, link_end)])),
+        obj("Grass", children=plots_between(xs, zs, TRACK, OFF_BOUNDS, "Grass", flare=TRACK_FLARE,
+                                            flare_material="Dirt")),
         obj("Dirt Roads", children=tracks), obj("Hills", children=hills), obj("Trees", children=trees)])
 
 
