@@ -23,6 +23,11 @@ constexpr float kKeepBack = 4.0f;        // metres left to a traffic car ahead w
 constexpr float kTrafficBrake = 3.0f;    // m/s², the gentle braking the distance to a car allows for
 constexpr float kLaneMargin = 0.5f;      // beyond each side of the vehicle, the lane it keeps clear
 constexpr float kForeseeSeconds = 3.0f;  // how far ahead a moving car's course is foreseen
+// A corner is driven a little wider than the tightest circle the front wheels allow,
+// so the steering has room left to correct on it.
+constexpr float kCornerWidening = 1.15f;
+constexpr float kCarBlind = 5.5f;  // metres ahead of a traffic car's front its detection zone misses
+constexpr float kArcStep = 1.0f;   // metres between the points of a rounded corner
 
 engine::Vec3 flat(engine::Vec3 v) {
     v.y = 0.0f;
@@ -113,6 +118,20 @@ std::vector<engine::Vec3> pathAhead(const engine::PathMover& mover, const engine
     return out;
 }
 
+// The stretch just ahead of a car's front that its detection zone does not see, in the space of `frame`.
+Outline blindAhead(const engine::BoxCollider& car, const engine::SceneObject& frame) {
+    const engine::Vec3 h = car.size * 0.5f;
+    const float xs[4] = {-h.x, h.x, h.x, -h.x};
+    const float zs[4] = {h.z, h.z, h.z + kCarBlind, h.z + kCarBlind};
+    Outline out;
+    for (int i = 0; i < 4; ++i) {
+        const engine::Vec3 world = car.object().transformPoint(car.center + engine::Vec3(xs[i], 0.0f, zs[i]));
+        const engine::Vec3 local = frame.inverseTransformPoint(world);
+        out[static_cast<std::size_t>(i)] = {local.x, local.z};
+    }
+    return out;
+}
+
 // Whether one of the car's trigger volumes (its detection zone) holds `outline`.
 bool zoneHolds(const engine::SceneObject& car, const engine::Rigidbody& carBody, const Outline& shape,
                const engine::SceneObject& frame) {
@@ -151,12 +170,65 @@ const game::Route* Autopilot::findRoute() {
     if (player == vehicle_ && route.lineObject == routeObject_) return &route;
     vehicle_ = player;
     routeObject_ = route.lineObject;
-    line_ = route.line;
+    // The turning circle of the front-wheel geometry: wheelbase over the tangent of full lock.
+    float radius = 0.0f;
+    if (const auto* vehicle = player->getComponent<engine::Vehicle>()) {
+        const auto& wheels = vehicle->tuning.wheelPositions;
+        float front = 0.0f, rear = 0.0f;
+        if (!wheels.empty()) front = rear = wheels.front().z;
+        for (const engine::Vec3& w : wheels) front = std::max(front, w.z), rear = std::min(rear, w.z);
+        const float lock = glm::radians(vehicle->tuning.steerAngle);
+        if (front - rear > 0.5f && lock > 0.01f) radius = (front - rear) / std::tan(lock) * kCornerWidening;
+    }
+    roundCorners(route.line, radius);
+    progress_ = 0.0f;
+    return line_.size() >= 2 ? &route : nullptr;
+}
+
+void Autopilot::roundCorners(const std::vector<engine::Vec3>& line, float radius) {
+    line_.clear();
+    corners_.clear();
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // first and last point of each arc
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (i == 0 || i + 1 == line.size() || radius <= 0.0f) {
+            line_.push_back(line[i]);
+            continue;
+        }
+        const engine::Vec3 in = flat(line[i] - line[i - 1]), out = flat(line[i + 1] - line[i]);
+        const float inLength = glm::length(in), outLength = glm::length(out);
+        if (inLength < 1e-3f || outLength < 1e-3f) {
+            line_.push_back(line[i]);
+            continue;
+        }
+        const engine::Vec3 a = in / inLength, b = out / outLength;
+        const float turn = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
+        if (glm::degrees(turn) <= kCornerDegrees) {
+            line_.push_back(line[i]);
+            continue;
+        }
+        // The arc touches both legs; on short legs it shrinks to fit between their middles.
+        const float tangent = std::min(radius * std::tan(turn / 2.0f), 0.45f * std::min(inLength, outLength));
+        const float r = tangent / std::tan(turn / 2.0f);
+        const engine::Vec3 start = line[i] - a * tangent;
+        const engine::Vec3 right(a.z, 0.0f, -a.x);
+        const float side = a.x * b.z - a.z * b.x < 0.0f ? 1.0f : -1.0f;  // +1 turning right
+        const engine::Vec3 centre = start + right * (side * r);
+        const int steps = std::max(2, static_cast<int>(std::ceil(r * turn / kArcStep)));
+        const std::size_t first = line_.size();
+        for (int s = 0; s <= steps; ++s) {
+            const float angle = turn * static_cast<float>(s) / static_cast<float>(steps) * side;
+            const engine::Vec3 h(a.x * std::cos(angle) + a.z * std::sin(angle), 0.0f,
+                                 -a.x * std::sin(angle) + a.z * std::cos(angle));
+            engine::Vec3 p = centre - engine::Vec3(h.z, 0.0f, -h.x) * (side * r);
+            p.y = line[i].y;
+            line_.push_back(p);
+        }
+        spans.emplace_back(first, line_.size() - 1);
+    }
     arcs_.assign(line_.size(), 0.0f);
     for (std::size_t i = 1; i < line_.size(); ++i)
         arcs_[i] = arcs_[i - 1] + glm::length(flat(line_[i] - line_[i - 1]));
-    progress_ = 0.0f;
-    return line_.size() >= 2 ? &route : nullptr;
+    for (const auto& [first, last] : spans) corners_.push_back({arcs_[first], arcs_[last]});
 }
 
 float Autopilot::desiredSpeed(float arc) const {
@@ -166,12 +238,11 @@ float Autopilot::desiredSpeed(float arc) const {
     if (arc > end - kSlowBefore) want = std::min(want, stationKmh);
     for (float s : stops_)
         if (s > arc - 2.0f && s < arc + kSlowBefore) want = std::min(want, stationKmh);
-    for (std::size_t i = 1; i + 1 < line_.size(); ++i) {
-        if (arcs_[i] < arc - 6.0f || arcs_[i] > arc + kSlowBefore) continue;
-        const engine::Vec3 a = glm::normalize(flat(line_[i] - line_[i - 1]));
-        const engine::Vec3 b = glm::normalize(flat(line_[i + 1] - line_[i]));
-        const float turn = glm::degrees(std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f)));
-        if (turn > kCornerDegrees) want = std::min(want, cornerKmh);
+    // Slowed from as far before the corner's middle as a sharp corner would be, until out of its arc.
+    for (const Corner& c : corners_) {
+        const float middle = (c.from + c.to) / 2.0f;
+        if (arc > middle - kSlowBefore && arc < std::max(middle + 6.0f, c.to + 2.0f))
+            want = std::min(want, cornerKmh);
     }
     return want;
 }
@@ -228,6 +299,13 @@ float Autopilot::trafficAhead(float reach) const {
         const engine::BoxCollider* car = solidBox(*o);
         if (!carBody || !car || zoneHolds(*o, *carBody, self, *vehicle_)) continue;
         const float radius = 0.5f * std::hypot(car->size.x, car->size.z);
+        // A moving car with the vehicle already in the stretch just ahead of it, nearer than
+        // its detection zone reaches back, does not stop for it: waiting there would be run
+        // into, so the vehicle drives on out of its way.
+        const auto* moving = o->getComponent<engine::PathMover>();
+        if (moving && moving->enabled() && moving->moving() && moving->speed > 0.0f &&
+            overlap(blindAhead(*car, *vehicle_), self))
+            continue;
         if (overlap(outline(*car, *vehicle_), nose)) {
             note(0.0f);
             continue;
@@ -324,10 +402,8 @@ void Autopilot::drive(engine::InputFrame& in) {
 
     const float speed = vehicle->speedKmh();
     const float look = progress_ + kLookAhead + std::max(speed, 0.0f) * 0.25f;
-    const engine::Vec3 target = pointAt(look);
-    const engine::Vec3 local = vehicle_->inverseTransformPoint(target);
-    const float angle = glm::degrees(std::atan2(local.x, local.z));
-    in.steer = std::clamp(angle / 25.0f, -1.0f, 1.0f);
+    const engine::Vec3 local = vehicle_->inverseTransformPoint(pointAt(look));
+    in.steer = std::clamp(glm::degrees(std::atan2(local.x, local.z)) / 25.0f, -1.0f, 1.0f);
     in.hold(engine::Action::Handbrake, false);
 
     float want = desiredSpeed(progress_);

@@ -16,13 +16,16 @@ class SceneObject;
 namespace tools {
 
 // Drives the active vehicle tagged "Player" along the line of the active
-// level's route (see game::Route). It steers for a point ahead on the line,
-// slows for corners and for the open stations lying on the line (gates it
-// takes at speed), stands while its body is held,
-// and stops at the route's end. Like a careful driver it keeps its distance
-// from a traffic car (tag "Traffic") in its way or about to drive into it, and
-// drives on past one whose detection zone holds the vehicle: that car is
-// waiting for it. It stands in for the player: it only sets the driving axes
+// level's route (see game::Route). Each sharp corner of the line is rounded to
+// an arc a little wider than the vehicle's turning circle, so it turns from its
+// lane into the next instead of across the junction. It steers for a point
+// ahead on that line, slows for corners and for the open stations lying on the
+// line (gates it takes at speed), stands while its body is held, and stops at
+// the route's end. Like a careful driver it keeps its distance from a traffic
+// car (tag "Traffic") in its way or about to drive into it, and drives on past
+// one whose detection zone holds the vehicle (that car is waiting for it) or
+// that is about to run into it from too close to stop. It stands in for the
+// player: it only sets the driving axes
 // of the input frame, as a player's pedals and wheel would.
 class Autopilot {
   public:
@@ -54,6 +57,9 @@ class Autopilot {
     const Candidates& candidates();
     // The route when it has a line and there is a vehicle to drive it.
     const game::Route* findRoute();
+    // The route's line with each corner rounded to an arc the vehicle can drive
+    // from its lane into the next; the arcs' stretches go to corners_.
+    void roundCorners(const std::vector<engine::Vec3>& line, float radius);
     float desiredSpeed(float arc) const;
     float trafficAhead(float reach) const;
     engine::Vec3 pointAt(float arc) const;  // on the line, `arc` metres from its start
@@ -65,6 +71,10 @@ class Autopilot {
     std::vector<engine::Vec3> line_;
     std::vector<float> arcs_;   // distance along the line to each point
     std::vector<float> stops_;  // arcs of the stops still ahead
+    struct Corner {
+        float from, to;  // arcs where the rounded corner begins and ends
+    };
+    std::vector<Corner> corners_;
     float progress_ = 0.0f;
     float trafficGap_ = -1.0f;
     Candidates candidates_;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ContentWorld.h"
+#include "Paving.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PathMover.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -133,6 +134,9 @@ TEST_P(AutopilotLevel, PlaysFromTheMenusLevelButtonToTheCompletionPanel) {
     bool held = false;
     double t = 0.0, lastHeld = 0.0;
     const double limit = kSeconds[level - 1] + 20.0;
+    // The bus keeps to the paved road, round every corner too: it turns from its lane.
+    const content_testing::Paving road(w.world().scene());
+    int offRoad = 0;
     while (t < limit && !w.activeAt("Gameplay UI/Level Complete") && !w.activeAt("Gameplay UI/Time Up") &&
            !w.activeAt("Gameplay UI/Level Failed")) {
         pilot.drive(w.world().input().next());
@@ -143,6 +147,10 @@ TEST_P(AutopilotLevel, PlaysFromTheMenusLevelButtonToTheCompletionPanel) {
         if (now && !held) lastHeld = t;
         held = now;
         const engine::BoxCollider* bus = bodyBox(*w.world().scene().findWithTag("Player"));
+        for (const glm::vec2& corner : groundOutline(*bus))
+            if (!road.holds(engine::Vec3(corner.x, 0.0f, corner.y)) && offRoad++ == 0)
+                events << t << " s: a corner of the bus leaves the road at (" << corner.x << ", " << corner.y
+                       << ")\n";
         for (std::size_t k = 0; k < cars.size(); ++k) {
             TrafficCar& c = cars[k];
             c.observe(t, w.sound().plays(c.object->path() + "/Horn"), events);
@@ -157,6 +165,7 @@ TEST_P(AutopilotLevel, PlaysFromTheMenusLevelButtonToTheCompletionPanel) {
     }
     SCOPED_TRACE(events.str());
     ASSERT_TRUE(w.activeAt("Gameplay UI/Level Complete")) << "after " << t << " s";
+    EXPECT_EQ(offRoad, 0) << "corner-frames of the bus off the paved road";
     // Traffic meets the bus on every level: a car stops for it and, unless the
     // bus is still standing at its last stop, drives on after it; the bus never
     // runs into a car.

@@ -52,6 +52,12 @@ elseif(SHOT STREQUAL "go-cue")
   set(args --level 1 --autoplay)
   set(at 38)
   set(checks "6000 #219945" "2000 #FFFFFF")
+elseif(SHOT STREQUAL "level-edge-barrier")
+  # Level 11's first junction lies on the off-road grid's west edge: driving up
+  # to it, the track runs on to the fence that closes the level there.
+  set(args --level 11 --autoplay)
+  set(at 9)
+  set(checks "2000 #F29E1A #808594 #FFFFFF")
 elseif(SHOT STREQUAL "garage")
   set(args --scene Garage)
   set(at 3)

@@ -3,7 +3,7 @@ checkpoint levels, and the panels bound to the level manager's operations."""
 
 import math
 
-from .scene import obj, comp, mesh, collider, prefab, road, tree, ground, BOX, CYLINDER, SPHERE, PLANE
+from .scene import obj, comp, mesh, collider, prefab, road, tree, ground, ring, BOX, CYLINDER, SPHERE, PLANE
 from .ui import W, H, bind, panel, text, image, button, show, hide
 from . import models
 from .materials import VEHICLE_PAINTS
@@ -21,6 +21,9 @@ RAINY = {4, 5, 6, 10, 11, 12}
 RAIN_TOGGLE = {5, 11}          # a zone on the route stops (or starts) the rain
 TREES_OFF = {3, 7, 9}
 WATER = {2, 4, 6, 8, 10, 12}   # the others have cliff edges
+LIP_HEIGHT = 0.3               # a cliff edge's rock lip, lower than any wheel's axle
+# The ground every level's route runs on, with room past the last finish: x0, z0, x1, z1.
+BOUNDS = (-450.0, -450.0, 450.0, 550.0)
 
 
 def vehicle_prefab(k):
@@ -92,9 +95,10 @@ def level_root(level):
                         comps=[collider((ROAD_WIDTH + 2, 4, 2), center=(0, 2, 0), trigger=True),
                                comp("checkpoint", NextcheckPoint=nxt, num="counterText", value=g, Song="passSound")],
                         children=[obj("Arch", comps=[
-                            mesh(BOX, (0.5, 5, 0.5), "Gate", center=(-ROAD_WIDTH / 2 - 0.5, 2.5, 0)),
-                            mesh(BOX, (0.5, 5, 0.5), "Gate", center=(ROAD_WIDTH / 2 + 0.5, 2.5, 0)),
-                            mesh(BOX, (ROAD_WIDTH + 1.5, 0.6, 0.5), "Gate", center=(0, 5, 0))])]))
+                            c for size, centre in (((0.5, 5, 0.5), (-ROAD_WIDTH / 2 - 0.5, 2.5, 0)),
+                                                   ((0.5, 5, 0.5), (ROAD_WIDTH / 2 + 0.5, 2.5, 0)),
+                                                   ((ROAD_WIDTH + 1.5, 0.6, 0.5), (0, 5, 0)))
+                            for c in (mesh(BOX, size, "Gate", center=centre), collider(size, center=centre))])]))
     # Coins along every stretch, weaving across the road.
     coins = []
     per = max(4, math.ceil((20 + level * 2) / (len(pts) - 1)))
@@ -127,8 +131,10 @@ def level_root(level):
                 look = [mesh(BOX, (8, 0.1, SEGMENT * 0.6), "Water", center=(0, 0.05, 0))]
                 name, marker = "Water", "faila2"
             else:
+                # The lip is solid but low enough to drive over: the edge beyond it still fails the level.
+                lip, lip_at = (0.4, LIP_HEIGHT, SEGMENT * 0.6), (-sgn * 4, LIP_HEIGHT / 2, 0)
                 look = [mesh(BOX, (8, 0.2, SEGMENT * 0.6), "Danger", center=(0, 0.1, 0)),
-                        mesh(BOX, (0.4, 0.8, SEGMENT * 0.6), "Rock", center=(-sgn * 4, 0.4, 0))]
+                        mesh(BOX, lip, "Rock", center=lip_at), collider(lip, center=lip_at)]
                 name, marker = "Cliff Edge", "faila"
             hazards.append(obj(f"{name} {len(hazards) + 1}", pos=(c[0], 0, c[1]), rot=(0, yaw_of(a, b), 0),
                                comps=[*look, collider((8, 3, SEGMENT * 0.6), center=(0, 1.5, 0), trigger=True),
@@ -220,8 +226,10 @@ def scenery():
              for i in range(60)]
     spots = [(x, z, i) for x, z, i in spots if off_every_road((x, z), ROAD_WIDTH / 2 + 4)]
     trees = [tree(f"Tree {n + 1}", (x, 0, z), height=5 + (i % 4)) for n, (x, z, i) in enumerate(spots)]
+    x0, z0, x1, z1 = BOUNDS
     return [
-        ground("Terrain", (900, 900), "Grass"),
+        ground("Terrain", (x1 - x0, z1 - z0), "Grass", at=((x0 + x1) / 2, (z0 + z1) / 2)),
+        obj("Edge Fences", children=ring("Fence", x0, z0, x1, z1, "Barrier")),
         obj("Trees", id="trees", children=trees),
         obj("Rain", id="rain", comps=[comp("rainmanage")], children=[
             obj(f"Streaks {i + 1}", pos=(0, 12, i * 40 - 100), comps=[

@@ -9,7 +9,7 @@ the right, so the curb (stations, passengers, doors) is on the bus's +x side.
 import math
 import random
 
-from .scene import obj, comp, mesh, collider, prefab, road, tree, ground, plots_between, block, BOX, CYLINDER, SPHERE, PLANE
+from .scene import obj, comp, mesh, collider, prefab, road, tree, ground, plots_between, block, barrier, ring, BOX, CYLINDER, SPHERE, PLANE
 from .ui import W, H, bind, panel, text, image, button
 from . import models
 from .materials import BUS_BODIES
@@ -140,11 +140,14 @@ def bus_prefab(k):
         x, z = seats[m % SEATS]
         seated.append(obj(f"Seated {name}", id=f"sit{m}", active=False, pos=(x, FLOOR + 0.15, z),
                           children=models.person_visual(f"Cloth_{m % 6 + 1}", seated=True)))
-    door_at = (side, 1.5, door_z)
-    cam1 = (6.5, 2.6, door_z + 6.0)
-    cam2 = (7.5, 6.0, -half - 4.0)
-    anchors = [obj("CamPos_1", tag="CamPos_1", pos=cam1, rot=look(cam1, door_at)),
-               obj("CamPos_2", tag="CamPos_2", pos=cam2, rot=look(cam2, (0, 1.5, 0)))]
+    # Both station cameras frame the door and the kerb beside it, where the waiting
+    # passengers stand wherever across the street the bus has pulled in: the first
+    # from ahead, clear of the shelter (which stands by the zone's near edge, behind
+    # it), the second from high behind, over the traffic closing up.
+    cam1 = (5.0, 3.5, door_z + 9.0)
+    cam2 = (6.0, 7.0, -half - 3.0)
+    anchors = [obj("CamPos_1", tag="CamPos_1", pos=cam1, rot=look(cam1, (4.0, 1.0, door_z - 2.0))),
+               obj("CamPos_2", tag="CamPos_2", pos=cam2, rot=look(cam2, (3.5, 1.0, door_z - 1.0)))]
     paths = obj("PathManagerPassengers", tag="PathManagerPassengers", children=[bus_path(k, s) for s in range(SEATS)])
     return obj(f"Bus {k + 1}", tag="Player", comps=[
         comp("Rigidbody", mass=10000.0),
@@ -203,6 +206,15 @@ STREET, TRACK = 14.0, 12.0
 PAVEMENT = 3.0             # the kerb strip each side of a city street
 LANE = 3.5                 # the driving lane's offset right of the centre line
 CURB_STAND = 5.5           # waiting passengers, right of the lane
+CITY_EDGE = 270.0
+# Each street (track) widens by this (length, depth) from a junction's corner: a
+# long bus turning from its lane cuts the corner with its rear wheels on a right
+# turn and swings its front out on a left one, and must climb neither kerb.
+CITY_FLARE, TRACK_FLARE = (15.0, PAVEMENT + 1.0), (22.0, 5.0)
+OFF_BOUNDS = (-350.0, 270.0, 350.0, 970.0)  # x0, z0, x1, z1
+# Where the link road crosses the seam between the two grounds: open only in the
+# levels that drive it (both grounds are up then); the others close it.
+LINK_GAP = (-TRACK / 2 - 1.0, TRACK / 2 + 1.0)
 
 
 def node_xz(n):
@@ -443,9 +455,7 @@ def level_root(level, model_of):
                              mesh(BOX, (5.0, 0.03, 12.0), "DropStation" if drop or kind == "Final" else "Station",
                                   center=(0, 0.06, 0), shadow=False)]))
         sh = (edge[0] + rt[0] * (CURB_STAND + 2.5), edge[1] + rt[1] * (CURB_STAND + 2.5))
-        shelters.append(obj(f"Shelter {i + 1}", pos=local(*sh), rot=(0, yaw(f), 0), comps=[
-            mesh(BOX, (1.2, 0.1, 5.0), "Shelter", center=(0, 2.6, 0)),
-            mesh(BOX, (0.1, 2.6, 5.0), "Glass", center=(0.5, 1.3, 0))]))
+        shelters.append(shelter(f"Shelter {i + 1}", local(*sh), yaw(f)))
         if drop:
             ex = (edge[0] - f[0] * 4.0 + rt[0] * 2.8, edge[1] - f[1] * 4.0 + rt[1] * 2.8)
             exits.append(obj(f"Exit {i + 1}", pos=local(*ex), rot=(0, yaw(f), 0), comps=[
@@ -457,6 +467,12 @@ def level_root(level, model_of):
                 m = model_of(level, s)
                 passengers.append(prefab(f"Passenger_{MODELS[m]}", id=f"{L}p{s}", tag=f"Passenger_{s + 1}",
                                          pos=local(*p, 0.15), rot=(0, yaw((-rt[0], -rt[1])), 0)))
+    if level not in (10, 20):
+        # The link road leads off this level's ground: closed where the ground ends.
+        t = 0.4 if is_city(level) else -0.4
+        z = CITY_EDGE - t
+        kids.append(obj("Road Closed", pos=local(0, 0), children=[
+            barrier("Barrier", (LINK_GAP[0] - 0.5, z), (LINK_GAP[1] + 0.5, z), "Barrier")]))
     kids.append(obj("Stations", children=zones))
     kids.append(obj("Shelters", children=shelters))
     if exits:
@@ -475,6 +491,16 @@ def level_root(level, model_of):
     return obj(f"Level {level}", id=f"level{level}", active=False, pos=root, children=kids)
 
 
+def shelter(name, pos, heading):
+    """A roof on two posts with a glass back, each part as solid as it looks."""
+    parts = [((1.2, 0.1, 5.0), (0, 2.6, 0), "Shelter"), ((0.1, 2.55, 5.0), (0.5, 1.275, 0), "Glass"),
+             ((0.12, 2.55, 0.12), (-0.5, 1.275, 2.4), "Shelter"), ((0.12, 2.55, 0.12), (-0.5, 1.275, -2.4), "Shelter")]
+    comps = []
+    for size, centre, material in parts:
+        comps += [mesh(BOX, size, material, center=centre), collider(size, center=centre)]
+    return obj(name, pos=pos, rot=(0, heading, 0), comps=comps)
+
+
 def model_of(level, slot):
     """Slot s is seated in seat trigger s; its model's seated figure sits there too."""
     if level % 2 == 0 and slot + SEATS < len(MODELS):
@@ -486,12 +512,14 @@ def model_of(level, slot):
 
 def city():
     lines = [-240.0 + CITY_STEP * i for i in range(CITY_N)]
-    edge = 270.0
+    edge = CITY_EDGE
     streets, crossings, buildings = [], [], []
     for i, c in enumerate(lines):
         for axis in ("x", "z"):
-            # A street ends at the outer edge of the last street it crosses.
-            a, b = ((c, lines[0]), (c, lines[-1])) if axis == "x" else ((lines[0], c), (lines[-1], c))
+            # Every street runs on to the barrier at the edge: no T-junction at the edge,
+            # so the turns there have the room of any other.
+            lo, hi = -edge + STREET / 2, edge - STREET / 2
+            a, b = ((c, lo), (c, hi)) if axis == "x" else ((lo, c), (hi, c))
             n = f"{'North' if axis == 'x' else 'East'} Street {i + 1}"
             streets.append(road(n, a, b, STREET, "Asphalt", y=0.02))
     for x in lines:
@@ -512,8 +540,11 @@ def city():
                                        f"Building_{k % 4 + 1}"))
     return obj("City", id="city", active=False, children=[
         ground("Ground", (2 * edge, 2 * edge)),
+        obj("Edge Barriers", children=ring("Barrier", -edge, -edge, edge, edge, "Barrier",
+                                           gaps=[("north", *LINK_GAP)])),
         obj("Pavements", children=plots_between(lines, lines, STREET, (-edge, -edge, edge, edge), "Concrete",
-                                                kerb=PAVEMENT, kerb_material="Pavement")),
+                                                kerb=PAVEMENT, kerb_material="Pavement", flare=CITY_FLARE,
+                                                flare_material="Asphalt")),
         obj("Streets", children=streets),
         obj("Crossings", children=crossings), obj("Buildings", children=buildings)])
 
@@ -521,44 +552,75 @@ def city():
 def offroad():
     xs = [-300.0 + OFF_STEP * i for i in range(OFF_NX)]
     zs = [370.0 + OFF_STEP * j for j in range(OFF_NZ)]
-    # Each track ends at the outer edge of the last track it crosses.
-    tracks = [road(f"Track {i + 1}", (x, zs[0]), (x, zs[-1]), TRACK, "Dirt") for i, x in enumerate(xs)]
-    tracks += [road(f"Cross Track {j + 1}", (xs[0], z), (xs[-1], z), TRACK, "Dirt") for j, z in enumerate(zs)]
-    link_end = zs[0] - TRACK / 2
-    tracks.append(road("Link Road", (0, 240 + TRACK / 2), (0, link_end - TRACK / 2), TRACK, "Dirt"))
+    # Every track runs on to the fence at the edge, as the city's streets do; the
+    # middle one meets the link road from the city there.
+    x0, z0, x1, z1 = OFF_BOUNDS
+    half = TRACK / 2
+    tracks = [road(f"Track {i + 1}", (x, z0 + half), (x, z1 - half), TRACK, "Dirt") for i, x in enumerate(xs)]
+    tracks += [road(f"Cross Track {j + 1}", (x0 + half, z), (x1 - half, z), TRACK, "Dirt") for j, z in enumerate(zs)]
+    tracks.append(road("Link Road", (0, 240 + half), (0, z0 - half), TRACK, "Dirt"))
     trees, hills, k = [], [], 0
     for i in range(OFF_NX - 1):
         for j in range(OFF_NZ - 1):
             cx, cz = xs[i] + OFF_STEP / 2, zs[j] + OFF_STEP / 2
-            hills.append(obj(f"Hill {i * 10 + j + 1}", pos=(cx, 0, cz), comps=[
-                mesh(SPHERE, (50, 8 + (i + j) % 3 * 4, 44), "Grass")]))
+            hills.append(hill(f"Hill {i * 10 + j + 1}", (cx, cz), (50, 8 + (i + j) % 3 * 4, 44)))
             for t in range(6):
                 ang = t * 1.05 + i + j
                 k += 1
                 trees.append(tree(f"Tree {k}", (cx + math.cos(ang) * 32, 0, cz + math.sin(ang) * 32),
                                   height=5 + (k % 4)))
     return obj("Off-road", id="offroad", active=False, children=[
-        obj("Terrain", pos=(0, -0.5, 620), comps=[collider((700, 1.0, 700))]),
-        obj("Grass", children=plots_between(xs, zs, TRACK, (-350, 270, 350, 970), "Grass",
-                                            gaps=[(-TRACK / 2, 270, TRACK / 2, link_end)])),
+        obj("Terrain", pos=(0, -0.5, (z0 + z1) / 2), comps=[collider((x1 - x0, 1.0, z1 - z0))]),
+        obj("Edge Fences", children=ring("Fence", x0, z0, x1, z1, "Bark", gaps=[("south", *LINK_GAP)])),
+        obj("Grass", children=plots_between(xs, zs, TRACK, OFF_BOUNDS, "Grass", flare=TRACK_FLARE,
+                                            flare_material="Dirt")),
         obj("Dirt Roads", children=tracks), obj("Hills", children=hills), obj("Trees", children=trees)])
+
+
+HILL_CELL = 2.0
+
+
+def hill(name, centre, size):
+    """A grassy mound, half an ellipsoid of `size` (x, height, z), felt as it is seen:
+    a height grid over its footprint follows the mound's curve."""
+    rx, h, rz = size[0] / 2, size[1] / 2, size[2] / 2
+    cols, rows = int(math.ceil(2 * rx / HILL_CELL)) + 3, int(math.ceil(2 * rz / HILL_CELL)) + 3
+    x0, z0 = -(cols - 1) * HILL_CELL / 2, -(rows - 1) * HILL_CELL / 2
+    heights = []
+    for r in range(rows):
+        for c in range(cols):
+            x, z = x0 + c * HILL_CELL, z0 + r * HILL_CELL
+            inside = 1.0 - (x / rx) ** 2 - (z / rz) ** 2
+            heights.append(round(h * math.sqrt(inside), 3) if inside > 0 else 0.0)
+    return obj(name, pos=(centre[0], 0, centre[1]), comps=[mesh(SPHERE, size, "Grass")], children=[
+        obj("Ground", pos=(x0, 0, z0), comps=[comp("TerrainCollider", columns=cols, rows=rows, cellSize=HILL_CELL,
+                                                   heights=heights)])])
 
 
 def extras():
     def cars(name, id_, spots, paint):
         return obj(name, id=id_, active=False, children=[
-            obj(f"Parked Car {i + 1}", pos=(x, 0, z), rot=(0, 90 * (i % 2), 0), children=models.car_visual(paint))
+            # Felt up to the top of the cabin, as it stands there to be seen.
+            obj(f"Parked Car {i + 1}", pos=(x, 0, z), comps=[
+                collider((CAR_WIDTH, CAR_R + CAR_HEIGHT - 0.1, CAR_LENGTH), center=(0, (CAR_R + CAR_HEIGHT + 0.1) / 2, 0))],
+                children=models.car_visual(paint))
             for i, (x, z) in enumerate(spots)])
-    spots = [(-200 + 80 * i + 40, -200 + 40 * (i % 3)) for i in range(6)]
-    cones = [obj(f"Cone {i + 1}", pos=(-160 + 80 * (i % 5) + 40 + 8, 0, 120 + 80 * (i // 5) - 28), comps=[
-        mesh(CYLINDER, (0.4, 0.8, 0.4), "Danger", center=(0, 0.4, 0))]) for i in range(10)]
-    stalls = [obj(f"Stall {i + 1}", pos=(-120 + 80 * i, 0, 40 + 27), comps=[
-        mesh(BOX, (4, 2.5, 3), f"Cloth_{i % 6 + 1}", center=(0, 1.25, 0))]) for i in range(4)]
-    bales = [obj(f"Hay Bale {i + 1}", pos=(-250 + 100 * i, 0, 420 + 22), comps=[
-        mesh(CYLINDER, (2, 1.5, 2), "Sand", center=(0, 0.75, 0))]) for i in range(6)]
-    signs = [obj(f"Sign {i + 1}", pos=(-250 + 100 * i + 20, 0, 520 + 20), comps=[
-        mesh(BOX, (0.2, 2.5, 0.2), "Bark", center=(0, 1.25, 0)), mesh(BOX, (1.5, 0.8, 0.1), "Chrome", center=(0, 2.5, 0))])
-        for i in range(6)]
+
+    def solid(shape, size, material, centre):
+        # A round thing is felt as the box around it: small enough not to be noticed.
+        return [mesh(shape, size, material, center=centre), collider(size, center=centre)]
+    # Parked in the alleys between a block's buildings, off every street.
+    spots = [(-200 + 80 * i, -200 + 80 * (i % 3) + 14) for i in range(6)]
+    cones = [obj(f"Cone {i + 1}", pos=(-160 + 80 * (i % 5) + 40 + 8, 0, 120 + 80 * (i // 5) - 28),
+                 comps=solid(CYLINDER, (0.4, 0.8, 0.4), "Danger", (0, 0.4, 0))) for i in range(10)]
+    stalls = [obj(f"Stall {i + 1}", pos=(-120 + 80 * i, 0, 40 + 27),
+                  comps=solid(BOX, (4, 2.5, 3), f"Cloth_{i % 6 + 1}", (0, 1.25, 0))) for i in range(4)]
+    bales = [obj(f"Hay Bale {i + 1}", pos=(-250 + 100 * i, 0, 420 + 22),
+                 comps=solid(CYLINDER, (2, 1.5, 2), "Sand", (0, 0.75, 0))) for i in range(6)]
+    signs = [obj(f"Sign {i + 1}", pos=(-250 + 100 * i + 20, 0, 520 + 20),
+                 comps=solid(BOX, (0.2, 2.5, 0.2), "Bark", (0, 1.25, 0)) + solid(BOX, (1.5, 0.8, 0.1), "Chrome",
+                                                                              (0, 2.5, 0)))
+             for i in range(6)]
     return [cars("Extra Parked Cars", "extra1", spots, "CarGrey"),
             obj("Extra Roadworks", id="extra2", active=False, children=cones),
             obj("Extra Market", id="extra3", active=False, children=stalls + bales),

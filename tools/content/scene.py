@@ -118,11 +118,57 @@ def tree(name, pos, *, height=6.0, crown="Leaves", trunk="Bark"):
     ])
 
 
-def ground(name, size, material=None, *, y=0.0, id=None):
-    """A slab whose top face is at `y`: the drivable ground. Without a material it
-    is only felt, not seen, for scenery that covers it piece by piece."""
+def ground(name, size, material=None, *, y=0.0, id=None, at=(0.0, 0.0)):
+    """A slab whose top face is at `y`, centred on `at` (x, z): the drivable ground.
+    Without a material it is only felt, not seen, for scenery that covers it piece by piece."""
     comps = [mesh(BOX, (size[0], 1.0, size[1]), material)] if material else []
-    return obj(name, id=id, pos=(0, y - 0.5, 0), comps=comps + [collider((size[0], 1.0, size[1]))])
+    return obj(name, id=id, pos=(at[0], y - 0.5, at[1]), comps=comps + [collider((size[0], 1.0, size[1]))])
+
+
+BARRIER_HEIGHT, BARRIER_THICKNESS = 1.2, 0.8
+BARRIER_SECTION = 20.0
+
+
+def barrier(name, a, b, material, *, height=BARRIER_HEIGHT, thickness=BARRIER_THICKNESS):
+    """A wall standing on the ground from point a to point b (x, z), as solid as it looks:
+    higher than any wheel, so a vehicle stops against it instead of climbing it."""
+    import math
+    dx, dz = b[0] - a[0], b[1] - a[1]
+    length = math.hypot(dx, dz)
+    size = (thickness, height, length)
+    return obj(name, pos=((a[0] + b[0]) / 2, 0, (a[1] + b[1]) / 2), rot=(0, math.degrees(math.atan2(dx, dz)), 0),
+               comps=[mesh(BOX, size, material, center=(0, height / 2, 0)),
+                      collider(size, center=(0, height / 2, 0))])
+
+
+def ring(prefix, x0, z0, x1, z1, material, *, gaps=()):
+    """Barriers just inside the rectangle's edges, leaving `gaps`: (side, lo, hi) with side
+    one of "south", "north" (lo, hi in x) or "west", "east" (lo, hi in z)."""
+    t = BARRIER_THICKNESS / 2
+    sides = {"south": ((x0, z0 + t), (x1, z0 + t)), "north": ((x0, z1 - t), (x1, z1 - t)),
+             "west": ((x0 + t, z0), (x0 + t, z1)), "east": ((x1 - t, z0), (x1 - t, z1))}
+    out = []
+    for side, (a, b) in sides.items():
+        along_x = a[1] == b[1]
+        lo, hi = (a[0], b[0]) if along_x else (a[1], b[1])
+        cuts = sorted((g_lo, g_hi) for s, g_lo, g_hi in gaps if s == side)
+        pieces, start = [], lo
+        for g_lo, g_hi in cuts:
+            pieces.append((start, g_lo))
+            start = g_hi
+        pieces.append((start, hi))
+        k = 0
+        for p, q in pieces:
+            if q - p < 0.5:
+                continue
+            # In sections: Bullet's sweeps and contacts lose precision along one very long box.
+            n = max(1, round((q - p) / BARRIER_SECTION))
+            for i in range(n):
+                u, v = p + (q - p) * i / n, p + (q - p) * (i + 1) / n
+                ends = ((u, a[1]), (v, a[1])) if along_x else ((a[0], u), (a[0], v))
+                k += 1
+                out.append(barrier(f"{prefix} {side.capitalize()} {k}", *ends, material))
+    return out
 
 
 def flat(name, lo, hi, material, *, y=0.01):
@@ -131,20 +177,23 @@ def flat(name, lo, hi, material, *, y=0.01):
                comps=[mesh(BOX, (hi[0] - lo[0], 0.02, hi[1] - lo[1]), material)])
 
 
-def plots_between(xs, zs, width, bounds, material, *, kerb=0.0, kerb_material=None, gaps=()):
+def plots_between(xs, zs, width, bounds, material, *, kerb=0.0, kerb_material=None, gaps=(), flare=None,
+                  flare_material=None):
     """The ground between a grid of roads `width` wide along the lines xs and zs,
     out to bounds (x0, z0, x1, z1), each piece drawn once: a software renderer
     pays for every hidden layer, so nothing lies under a road. A kerb strip of
     its own material lines the roads. `gaps` are rectangles (x0, z0, x1, z1)
-    cut out of the outer pieces for roads that leave the grid."""
+    cut out of the outer pieces for roads that leave the grid. Where two roads
+    meet, `flare` (length, depth) widens each road by `depth` for `length` from
+    the corner, paved with `flare_material`: room for a long vehicle's turn."""
     def spans(lines, lo, hi):
         cuts = [lo] + [c for x in lines for c in (x - width / 2, x + width / 2)] + [hi]
         return [(cuts[k], cuts[k + 1]) for k in range(0, len(cuts), 2)]
 
-    def pieces(x0, z0, x1, z1):
-        """The rectangle minus the gaps, cut along x."""
+    def pieces(x0, z0, x1, z1, cuts=()):
+        """The rectangle minus the gaps and `cuts`, cut along x."""
         out = [(x0, z0, x1, z1)]
-        for gx0, gz0, gx1, gz1 in gaps:
+        for gx0, gz0, gx1, gz1 in list(gaps) + list(cuts):
             cut = []
             for a0, b0, a1, b1 in out:
                 if gx1 <= a0 or gx0 >= a1 or gz1 <= b0 or gz0 >= b1:
@@ -170,13 +219,29 @@ def plots_between(xs, zs, width, bounds, material, *, kerb=0.0, kerb_material=No
             if kerb:
                 rects += [((x0, z0, x1, z0 + s), kerb_material), ((x0, z1 - n, x1, z1), kerb_material),
                           ((x0, z0 + s, x0 + w, z1 - n), kerb_material), ((x1 - e, z0 + s, x1, z1 - n), kerb_material)]
+            roads = (i > 0, i < len(sx) - 1, j > 0, j < len(sz) - 1)  # west, east, south, north
+            cuts = []
+            if flare:
+                length, depth = flare
+                for west, south in ((True, True), (True, False), (False, True), (False, False)):
+                    if not (roads[0 if west else 1] and roads[2 if south else 3]):
+                        continue
+                    # Along the road beside the x edge, then the rest along the z edge: an L, each part once.
+                    ax0, ax1 = (x0, x0 + length) if west else (x1 - length, x1)
+                    az0, az1 = (z0, z0 + depth) if south else (z1 - depth, z1)
+                    bx0, bx1 = (x0, x0 + depth) if west else (x1 - depth, x1)
+                    bz0, bz1 = (z0 + depth, z0 + length) if south else (z1 - length, z1 - depth)
+                    cuts += [(ax0, az0, ax1, az1), (bx0, bz0, bx1, bz1)]
             k = 0
             for rect, mat in rects:
-                for a0, b0, a1, b1 in pieces(*rect):
+                for a0, b0, a1, b1 in pieces(*rect, cuts=cuts):
                     if a1 > a0 and b1 > b0:
                         k += 1
                         plots.append(flat(f"{name} {k}", (a0, b0), (a1, b1), mat,
                                           y=0.0 if mat == material else 0.01))
+            for a0, b0, a1, b1 in cuts:
+                k += 1
+                plots.append(flat(f"{name} {k}", (a0, b0), (a1, b1), flare_material, y=0.02))
     return plots
 
 
