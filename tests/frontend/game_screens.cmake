@@ -78,6 +78,19 @@ elseif(SHOT STREQUAL "pause-by-escape")
   set(args --level 1 --key-at 4 Escape)
   set(at 6)
   set(checks "15000 #F29E1A" "25000 #808594" "1000 #FFFFFF")
+elseif(SHOT STREQUAL "bus-offroad-chase")
+  # The first off-road level from the chase view.
+  set(args --level 11)
+  set(at 6)
+  set(checks "2000 #F29E1A #808594 #FFFFFF")
+  set(camera_view "chase")
+elseif(SHOT STREQUAL "doors-open")
+  # Stopped at level 1's first station (about 20.3 s) with the doors open and
+  # the first passengers on their way in, seen from the station camera.
+  set(args --level 1 --autoplay)
+  set(at 23)
+  set(checks "2000 #F29E1A #808594 #FFFFFF")
+  set(expect_stopped TRUE)
 elseif(SHOT MATCHES "^camera-(bus|free)-(follow|chase|driver|free-look)$")
   # Each driving view, chosen as a player's last choice is: in the settings
   # file. The free look is dragged a third of a turn round first (the other
