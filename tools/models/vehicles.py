@@ -117,8 +117,8 @@ def bus(k):
         for side in (1, -1):
             x = side * W / 2
             seg = 8
-            for k in range(seg):
-                a0, a1 = math.pi * k / seg, math.pi * (k + 1) / seg
+            for step in range(seg):
+                a0, a1 = math.pi * step / seg, math.pi * (step + 1) / seg
 
                 def ring(a):
                     return (x, r + ro * math.sin(a), zc + ro * math.cos(a))
