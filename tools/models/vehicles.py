@@ -61,7 +61,7 @@ def wheel_mesh(r, width, outward, spokes=6):
     hw = width / 2
     rim_r = r * 0.62
     # The tyre, walked from the inner sidewall round the tread to the outer.
-    tyre = [(rim_r, -hw), (r * 0.9, -hw), (r, -hw * 0.6), (r, hw * 0.6), (r * 0.9, hw), (rim_r, hw)]
+    tyre = [(rim_r, -hw), (r * 0.92, -hw), (r, 0.0), (r * 0.92, hw), (rim_r, hw)]
     m.lathe(TYRE, tyre, 12, axis_sign=outward)
     # Rim dish and hub on the outer face, the inner face closed dark.
     m.lathe(RIM, [(rim_r, hw), (rim_r * 0.92, hw * 0.7), (rim_r * 0.35, hw * 0.55)], 12, axis_sign=outward)
@@ -131,7 +131,7 @@ def bus(k):
     body.rounded_box(PAINT, (0, (top + height) / 2, -nose / 2), (W, height - top, length - nose),
                      (rnd, min(rnd, (height - top) * 0.95), rnd), faces="xXYzZ")
     if nose:
-        body.rounded_box(PAINT, (0, (y0 + 1.5) / 2, half - nose / 2), (W - 0.2, 1.5 - y0, nose + 0.1), 0.2)
+        body.rounded_box(PAINT, (0, (y0 + 1.5) / 2, half - nose / 2), (W - 0.2, 1.5 - y0, nose + 0.1), 0.2, seg=1)
         body.box(TRIM, (0, 0.95, half + 0.01), (1.2, 0.45, 0.04), faces="Z")  # grille
     # Wheel arches: a dark band round the top of each wheel, standing out of the skirt.
     for z in (axle, -axle):
@@ -169,7 +169,7 @@ def bus(k):
     inside.box(FLOOR, (0, gameplay.FLOOR, -nose / 2), (W - 0.14, 0.04, length - nose - 0.14), faces="Y")
     for (x, z) in seats:
         inside.box(SEAT, (x, gameplay.FLOOR + 0.45, z + 0.05), (0.75, 0.12, 0.5), faces="xXYZ")
-        inside.box(SEAT, (x, gameplay.FLOOR + 0.85, z - 0.22), (0.75, 0.7, 0.1), faces="xXYzZ")
+        inside.box(SEAT, (x, gameplay.FLOOR + 0.85, z - 0.22), (0.75, 0.7, 0.1), faces="YzZ")
     drv_z = body_front - 1.0
     inside.box(SEAT, (-0.6, 1.35, drv_z), (0.6, 0.12, 0.55))
     inside.box(SEAT, (-0.6, 1.7, drv_z - 0.3), (0.6, 0.6, 0.12))
@@ -220,7 +220,7 @@ def bus(k):
     lamp_y = 0.85 if not nose else 1.1
     for side in (1, -1):
         x = side * (W / 2 - 0.35)
-        trim.rounded_box(HEADLAMP, (x, lamp_y, half + 0.02), (0.45, 0.22, 0.06), (0.05, 0.05, 0.0), seg=1)
+        trim.box(HEADLAMP, (x, lamp_y, half + 0.02), (0.45, 0.22, 0.06), faces="xXyYZ")
         trim.box(INDICATOR, (side * (W / 2 - 0.1), lamp_y, half + 0.03), (0.12, 0.18, 0.04))
         trim.box(INDICATOR, (side * (W / 2 + 0.01), 1.0, body_front - 0.5), (0.03, 0.08, 0.2))
         trim.box(INDICATOR, (side * (W / 2 - 0.12), 1.25, -half - 0.02), (0.14, 0.2, 0.04))
@@ -235,7 +235,7 @@ def bus(k):
     # The brake lamps, lit by the game while braking.
     brake = Mesh()
     for side in (1, -1):
-        brake.rounded_box(BRAKE, (side * (W / 2 - 0.12), 0.95, -half - 0.02), (0.16, 0.3, 0.05), (0.03, 0.03, 0.0), seg=1)
+        brake.box(BRAKE, (side * (W / 2 - 0.12), 0.95, -half - 0.02), (0.16, 0.3, 0.05), faces="xXyYz")
     brake.box(BRAKE, (0, height - 0.2, -half - 0.015), (0.6, 0.06, 0.03))
     # Destination signs: front, above the windscreen, and by the front door.
     trim.box(SIGN, (0, top + 0.18, body_front + 0.015), (W - 0.45, 0.3, 0.03), faces="Z")

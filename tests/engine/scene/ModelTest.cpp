@@ -169,7 +169,7 @@ TEST(ShippedModels, EveryVehicleLoadsCleanlyWithTheNodesTheScenesAddress) {
         else
             names.insert(names.end(), {"Wheel_L", "Wheel_R"});
         for (const std::string& n : names) EXPECT_GE(m->find(n), 0) << n;
-        EXPECT_LT(m->triangles, 3500);
+        EXPECT_LT(m->triangles, 3000);
         // Glass is the game's shared glass; the body is painted by the scene; the brake lamps can light.
         bool glass = false, paint = false, lamps = false;
         for (const engine::ModelNode& n : m->nodes)
