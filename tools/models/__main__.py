@@ -3,6 +3,7 @@
 import math
 import os
 import sys
+import tempfile
 
 from . import vehicles
 from .glb import triangles, write_glb
@@ -31,7 +32,26 @@ def check_winding(roots, name):
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "assets", "models")
+    args = [a for a in sys.argv[1:] if a != "--check"]
+    shipped = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "models")
+    if "--check" in sys.argv[1:]:
+        # The committed files must be what the generator writes now.
+        with tempfile.TemporaryDirectory() as tmp:
+            write_all(tmp, quiet=True)
+            stale = []
+            for name in sorted(os.listdir(tmp)):
+                path = os.path.join(shipped, name)
+                with open(os.path.join(tmp, name), "rb") as a:
+                    fresh = a.read()
+                if not os.path.exists(path) or open(path, "rb").read() != fresh:
+                    stale.append(name)
+            if stale:
+                raise SystemExit("stale models (run tools/make-models): " + ", ".join(stale))
+        return
+    write_all(args[0] if args else shipped)
+
+
+def write_all(out, quiet=False):
     os.makedirs(out, exist_ok=True)
     models = {f"bus{k + 1}.glb": vehicles.bus(k) for k in range(6)}
     models["car.glb"] = vehicles.car()
@@ -40,7 +60,8 @@ def main():
     for name, roots in models.items():
         check_winding(roots, name)
         write_glb(os.path.join(out, name), roots, extra_materials=vehicles.LIT)
-        print(f"{name}: {triangles(roots)} triangles")
+        if not quiet:
+            print(f"{name}: {triangles(roots)} triangles")
 
 
 main()
