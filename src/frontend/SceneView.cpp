@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PathMover.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/Vehicle.h"
 
 namespace frontend {
 
@@ -96,6 +97,55 @@ void appendPieces(const engine::MeshRenderer& m, const engine::BuiltinMeshes& me
     for (float end : {-0.5f, 0.5f})
         into.push_back(
             {meshes.sphere, glm::scale(glm::translate(base, {0.0f, end * body, 0.0f}), {s.x, cap, s.z})});
+}
+
+bool braking(const engine::Vehicle& v) {
+    const engine::DriveInput& c = v.controls;
+    return c.handbrake || (v.reversing() ? c.throttle : c.brake) > 0.05f;
+}
+
+glm::mat4 modelBase(const engine::ModelRenderer& m) {
+    const engine::SceneObject& o = m.object();
+    if (m.wheel >= 0)
+        if (const auto* v = o.getComponentInParent<engine::Vehicle>()) {
+            const auto& wheels = v->wheels();
+            // A vehicle that has not stepped yet has its wheels at the origin.
+            if (m.wheel < static_cast<int>(wheels.size()) &&
+                wheels[static_cast<std::size_t>(m.wheel)].position != engine::Vec3(0.0f)) {
+                const engine::Vehicle::Wheel& w = wheels[static_cast<std::size_t>(m.wheel)];
+                return glm::scale(glm::translate(glm::mat4(1.0f), w.position) * glm::mat4_cast(w.rotation),
+                                  o.lossyScale());
+            }
+        }
+    glm::mat4 base = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
+    base = glm::scale(base, o.lossyScale());
+    if (m.turn != engine::Vec3(0.0f)) base *= glm::mat4_cast(engine::quatFromEuler(m.turn));
+    return base;
+}
+
+void appendModelPieces(const engine::ModelRenderer& m, const engine::Assets& assets,
+                       std::vector<ModelPiece>& into) {
+    const engine::Model* model = m.loaded();
+    if (!model) {
+        const engine::SceneObject& o = m.object();
+        glm::mat4 box = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
+        box = glm::scale(glm::translate(glm::scale(box, o.lossyScale()), m.center), m.size);
+        into.push_back({assets.builtinMeshes().box, assets.material(assets.placeholderMaterial()), box});
+        return;
+    }
+    const glm::mat4 base = modelBase(m) * m.fromModel();
+    const engine::Vehicle* vehicle = m.object().getComponentInParent<engine::Vehicle>();
+    const bool lit = vehicle && braking(*vehicle);
+    for (const int n : m.nodes()) {
+        const engine::ModelNode& node = model->nodes[static_cast<std::size_t>(n)];
+        if (node.parts.empty()) continue;
+        const glm::mat4 at = base * node.global;
+        for (const engine::ModelPart& p : node.parts) {
+            const engine::MaterialHandle h = lit && p.lit ? p.lit : p.material;
+            const engine::Material* mat = p.paint && m.material ? m.material.get() : assets.material(h);
+            into.push_back({p.mesh, mat, at});
+        }
+    }
 }
 
 Look lookOf(const engine::Material* m) {
@@ -216,6 +266,7 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
     std::map<const engine::SceneObject*, Footprint> shadowCasters;
     std::vector<Drawn> opaque, transparent;
     std::vector<Piece> pieces;
+    std::vector<ModelPiece> modelPieces;
     for (const auto& o : scene.objects()) {
         if (!o->activeInHierarchy()) continue;
         for (const auto& comp : o->components()) {
@@ -252,6 +303,42 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
                         .push_back({levelOfDetail(assets, p.mesh, p.model, f.eye),
                                     material,
                                     look,
+                                    glm::dot(away, away),
+                                    {p.model, color}});
+                }
+            } else if (const auto* mr = dynamic_cast<const engine::ModelRenderer*>(comp.get())) {
+                modelPieces.clear();
+                appendModelPieces(*mr, assets, modelPieces);
+                const engine::SceneObject* body = mr->castShadow ? mover(*o) : nullptr;
+                for (const ModelPiece& p : modelPieces) {
+                    const engine::Mesh* mesh = assets.mesh(p.mesh);
+                    if (!mesh) continue;
+                    const glm::vec3 center(p.model * glm::vec4(mesh->bounds.center(), 1.0f));
+                    const glm::vec3 half = mesh->bounds.halfExtent();
+                    const float radius = glm::length(half) * std::max({glm::length(glm::vec3(p.model[0])),
+                                                                       glm::length(glm::vec3(p.model[1])),
+                                                                       glm::length(glm::vec3(p.model[2]))});
+                    if (body) {
+                        Footprint& b = shadowCasters.try_emplace(body, *body).first->second;
+                        for (int corner = 0; corner < 8; ++corner)
+                            b.add(
+                                glm::vec3(p.model * glm::vec4(mesh->bounds.center() +
+                                                                  glm::vec3((corner & 1) ? half.x : -half.x,
+                                                                            (corner & 2) ? half.y : -half.y,
+                                                                            (corner & 4) ? half.z : -half.z),
+                                                              1.0f)));
+                    }
+                    if (f.hasCamera && !frustum.intersectsSphere(center, radius)) {
+                        ++f.culled;
+                        continue;
+                    }
+                    const glm::vec4 color =
+                        p.material ? toVec(p.material->color) : glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
+                    const glm::vec3 away = center - f.eye;
+                    (color.a < 0.999f ? transparent : opaque)
+                        .push_back({p.mesh,
+                                    p.material ? p.material->handle() : engine::MaterialHandle{},
+                                    lookOf(p.material),
                                     glm::dot(away, away),
                                     {p.model, color}});
                 }

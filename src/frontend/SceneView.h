@@ -20,7 +20,8 @@
 
 namespace engine {
 class Scene;
-}
+class Vehicle;
+}  // namespace engine
 
 namespace frontend {
 
@@ -112,6 +113,23 @@ struct Piece {
 // and two spheres.
 void appendPieces(const engine::MeshRenderer& m, const engine::BuiltinMeshes& meshes,
                   std::vector<Piece>& into);
+
+// One piece of a model as drawn this frame.
+struct ModelPiece {
+    engine::MeshHandle mesh;
+    const engine::Material* material = nullptr;  // none: the default grey
+    glm::mat4 model;
+};
+// A model renderer's pieces: the model's, where it was read, or else its
+// placeholder box in the placeholder's marking. A vehicle's brake lamps show
+// their lit look while it brakes; a wheel follows its vehicle's wheel.
+void appendModelPieces(const engine::ModelRenderer& m, const engine::Assets& assets,
+                       std::vector<ModelPiece>& into);
+// The pose a model renderer's node is drawn at in the world.
+glm::mat4 modelBase(const engine::ModelRenderer& m);
+// Brake pedal pressed while going forward, throttle while reversing, or the
+// handbrake: the brake lamps are lit.
+bool braking(const engine::Vehicle& v);
 
 // The mesh to draw for `mesh` at `model` seen from `eye`: its coarse version
 // (and that one's, in turn) while it is small on screen.

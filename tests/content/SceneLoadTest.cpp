@@ -47,6 +47,9 @@ bool isReference(const std::string& typeName) {
 }
 
 // "Class.field" of every editor reference left empty, with where it is.
+// Only a model's painted parts name a paint; glass, trim and wheels have none.
+const std::set<std::string> kOptional = {"ModelRenderer.material"};
+
 std::vector<std::string> unsetReferences(const engine::Scene& scene) {
     std::vector<std::string> out;
     for (const auto& o : scene.objects()) {
@@ -54,7 +57,7 @@ std::vector<std::string> unsetReferences(const engine::Scene& scene) {
             const engine::ClassInfo* info = c->classInfo();
             for (const engine::FieldInfo& f : info->fields) {
                 const std::string key = info->name + "." + f.name;
-                if (kSetAtRunTime.count(key)) continue;
+                if (kSetAtRunTime.count(key) || kOptional.count(key)) continue;
                 const nlohmann::json v = f.dump(*c);
                 bool empty = false;
                 if (isReference(f.typeName)) empty = v.is_null();

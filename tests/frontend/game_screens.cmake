@@ -147,6 +147,21 @@ elseif(SHOT STREQUAL "pause-by-escape")
   set(args --level 1 --key-at 4 Escape)
   set(at 6)
   set(checks "15000 #F29E1A" "25000 #808594" "1000 #FFFFFF")
+elseif(SHOT STREQUAL "bus-offroad-chase")
+  # The first off-road level from the chase view.
+  set(args --level 11)
+  set(at 6)
+  # The HUD, and the bus's model from behind: its unlit brake lamps' dark red.
+  set(checks "2000 #F29E1A #808594 #FFFFFF" "60 #6F0808")
+  set(camera_view "chase")
+elseif(SHOT STREQUAL "doors-open")
+  # Stopped at level 1's first station (about 20.3 s) with the doors open and
+  # the first passengers on their way in, seen from the station camera.
+  set(args --level 1 --autoplay)
+  set(at 23)
+  # The HUD, and the bus's destination signs alight in their amber.
+  set(checks "2000 #F29E1A #808594 #FFFFFF" "400 #FFDC0D")
+  set(expect_stopped TRUE)
 elseif(SHOT MATCHES "^camera-(bus|free)-(follow|chase|driver|free-look)$")
   # Each driving view, chosen as a player's last choice is: in the settings
   # file. The free look is dragged a third of a turn round first (the other
@@ -155,6 +170,10 @@ elseif(SHOT MATCHES "^camera-(bus|free)-(follow|chase|driver|free-look)$")
     set(args --level 1 --look-at 3 400 0)
     set(at 6)
     set(checks "2000 #F29E1A #29944D #FFFFFF")
+    if(CMAKE_MATCH_2 STREQUAL "driver")
+      # From the seat the cab's black fills the lower half: dashboard, wheel and pillars.
+      list(APPEND checks "50000 #07080B")
+    endif()
   else()
     # Go pressed first, so the picture is of driving, not of the wait for Go.
     set(args --free-level 1 --click-at 2 640 440 --look-at 3 400 0)

@@ -122,8 +122,9 @@ def bus_prefab(k):
     side = models.BUS_WIDTH / 2 + 0.03
 
     def door(name, id_, z):
+        node = "Door_Front" if id_ == "doorFront" else "Door_Rear"
         return obj(name, id=id_, pos=(side, r + 1.05, z), comps=[
-            mesh(BOX, (0.06, 2.0, 1.1), "Glass"),
+            models.model(models.bus_file(k), node, (0.06, 2.0, 1.1)),
             comp("Animator", motions=[{"param": "DoorOpen", "position": [0.12, 0, 1.15], "seconds": 0.6}])])
 
     bodywork = obj("Bodywork", id="body", comps=[
@@ -185,7 +186,7 @@ ZONE_LENGTH = 9.0
 
 def car_prefab(paint):
     wheels = [obj(f"Wheel_{i + 1}", pos=p, comps=[comp("RotateTyre")], children=[
-        obj("Tyre", rot=(0, 0, 90), comps=[mesh(CYLINDER, (CAR_R * 2, 0.25, CAR_R * 2), "Tyre")])])
+        obj("Tyre", rot=(0, 0, 90), comps=[models.car_wheel(p[0])])])
         for i, p in enumerate(models.car_wheel_spots())]
     zone = obj("Detection Zone", id="zone", comps=[
         collider((2.2, 1.4, ZONE_LENGTH), center=(0, 1.2, CAR_LENGTH / 2 + ZONE_BLIND + ZONE_LENGTH / 2), trigger=True),

@@ -1,6 +1,6 @@
 """Primitive models: buses, cars, free-drive vehicles, people. Forward is +z."""
 
-from .scene import obj, comp, mesh, BOX, CYLINDER, SPHERE, CAPSULE
+from .scene import obj, comp, mesh, vec, BOX, CYLINDER, SPHERE, CAPSULE
 
 # Length, height, wheel radius of the six buses, in the menu's bus order.
 BUS_SHAPES = [
@@ -14,30 +14,42 @@ BUS_SHAPES = [
 BUS_WIDTH = 2.6
 
 
-def wheel(name, pos, radius, width=0.35, extra=()):
-    # Cylinders stand on their Y axis; a wheel lies on its side.
+def model(file, node, size, *, center=(0, 0, 0), material=None, turn=None, wheel=None):
+    """A node of a model under assets/models (made by tools/make-models); the
+    box is what is drawn if the file cannot be."""
+    return comp("ModelRenderer", model=f"models/{file}", node=node, material=material, center=vec(center),
+                size=vec(size), turn=vec(turn) if turn else None, wheel=wheel)
+
+
+# Wheel objects run left front, right front, left rear, right rear; the
+# vehicles' tunings list right front, left front, right rear, left rear.
+TUNING_WHEEL = [1, 0, 3, 2]
+# Wheel objects lie on their side; their model nodes stand upright.
+UPRIGHT = (0, 0, -90)
+
+
+def wheel(name, pos, radius, file, node, width=0.35, extra=(), index=None):
     return obj(name, pos=pos, rot=(0, 0, 90), comps=[
-        mesh(CYLINDER, (radius * 2, width, radius * 2), "Tyre"), *extra])
+        model(file, node, (radius * 2, width, radius * 2), turn=UPRIGHT, wheel=index), *extra])
+
+
+def bus_file(k):
+    return f"bus{k + 1}.glb"
 
 
 def bus_visual(k, body, body_id=None):
     length, height, r = BUS_SHAPES[k]
-    half = length / 2
+    f = bus_file(k)
     parts = [
-        obj("Body", id=body_id, comps=[mesh(BOX, (BUS_WIDTH, height - 0.5, length), body,
-                                           center=(0, r + (height - 0.5) / 2, 0))]),
-        obj("Windows", comps=[
-            mesh(BOX, (BUS_WIDTH + 0.02, 0.9, length - 1.6), "Glass", center=(0, height - 0.75, -0.3)),
-            mesh(BOX, (BUS_WIDTH - 0.3, 1.1, 0.05), "Glass", center=(0, height - 0.9, half + 0.01)),
-        ]),
-        obj("Bumpers", comps=[
-            mesh(BOX, (BUS_WIDTH + 0.05, 0.3, 0.2), "Chrome", center=(0, r + 0.1, half)),
-            mesh(BOX, (BUS_WIDTH + 0.05, 0.3, 0.2), "Chrome", center=(0, r + 0.1, -half)),
-        ]),
+        obj("Body", id=body_id, comps=[model(f, "Body", (BUS_WIDTH, height - 0.5, length), material=body,
+                                             center=(0, r + (height - 0.5) / 2, 0))]),
+        obj("Windows", comps=[model(f, "Glass", (BUS_WIDTH + 0.02, 0.9, length - 1.6),
+                                    center=(0, height - 0.75, -0.3))]),
+        obj("Bumpers", comps=[model(f, "Trim", (BUS_WIDTH + 0.05, 0.3, length + 0.2), center=(0, r + 0.1, 0))]),
     ]
     if k == 3:
-        parts.append(obj("Luggage", comps=[mesh(BOX, (BUS_WIDTH - 0.4, 0.4, length * 0.5), "Chrome",
-                                                center=(0, height + 0.2, -1))]))
+        parts.append(obj("Luggage", comps=[model(f, "Luggage", (BUS_WIDTH - 0.4, 0.4, length * 0.5),
+                                                 center=(0, height + 0.2, -1))]))
     return parts
 
 
@@ -46,16 +58,28 @@ def bus_wheels(k, extra=()):
     axle = length / 2 - 2.0
     out = []
     for i, (x, z) in enumerate([(-1, axle), (1, axle), (-1, -axle), (1, -axle)]):
-        out.append(wheel(f"Wheel_{i + 1}", (x * (BUS_WIDTH / 2 - 0.1), r, z), r, extra=extra))
+        node = ("Wheel_F" if z > 0 else "Wheel_R") + ("L" if x < 0 else "R")
+        out.append(wheel(f"Wheel_{i + 1}", (x * (BUS_WIDTH / 2 - 0.1), r, z), r, bus_file(k), node, extra=extra,
+                         index=TUNING_WHEEL[i]))
     return out
+
+
+CAR_FILE = "car.glb"
 
 
 def car_visual(body, *, length=4.2, width=1.8, height=1.45, r=0.34):
     return [
-        obj("Body", comps=[mesh(BOX, (width, height * 0.5, length), body, center=(0, r + height * 0.25, 0))]),
-        obj("Cabin", comps=[mesh(BOX, (width - 0.15, height * 0.45, length * 0.5), "Glass",
-                                 center=(0, r + height * 0.72, -0.2))]),
+        obj("Body", comps=[model(CAR_FILE, "Body", (width, height * 0.5, length), material=body,
+                                 center=(0, r + height * 0.25, 0)),
+                           model(CAR_FILE, "Trim", (width, 0.3, length + 0.1), center=(0, 0.55, 0))]),
+        obj("Cabin", comps=[model(CAR_FILE, "Glass", (width - 0.15, height * 0.45, length * 0.5),
+                                  center=(0, r + height * 0.72, -0.2))]),
     ]
+
+
+def car_wheel(x, r=0.34):
+    """A traffic car's wheel, seen from the side it is on."""
+    return model(CAR_FILE, "Wheel_L" if x < 0 else "Wheel_R", (r * 2, 0.25, r * 2), turn=UPRIGHT)
 
 
 def car_wheel_spots(length=4.2, width=1.8, r=0.34):
@@ -73,25 +97,32 @@ VEHICLES = [
 ]
 
 
+def vehicle_file(k):
+    return f"{VEHICLES[k][0].lower()}.glb"
+
+
 def vehicle_chassis(k):
     _, length, width, height, r = VEHICLES[k]
+    f = vehicle_file(k)
     return [
-        obj("Chassis", comps=[mesh(BOX, (width * 0.9, 0.35, length), "Chrome", center=(0, r + 0.1, 0))]),
-        obj("Cabin", comps=[mesh(BOX, (width * 0.85, height * 0.45, length * 0.4), "Glass",
-                                 center=(0, r + height * 0.7, -length * 0.08))]),
+        obj("Chassis", comps=[model(f, "Chassis", (width * 0.9, 0.35, length), center=(0, r + 0.1, 0)),
+                              model(f, "Trim", (width, 0.3, length), center=(0, r + 0.3, 0))]),
+        obj("Cabin", comps=[model(f, "Glass", (width * 0.85, height * 0.45, length * 0.4),
+                                  center=(0, r + height * 0.7, -length * 0.08))]),
     ]
 
 
 def vehicle_shell(k, material, name="Paint"):
     _, length, width, height, r = VEHICLES[k]
-    return obj(name, comps=[mesh(BOX, (width, height * 0.45, length * 0.98), material,
-                                 center=(0, r + height * 0.3, 0))])
+    return obj(name, comps=[model(vehicle_file(k), "Body", (width, height * 0.45, length * 0.98), material=material,
+                                  center=(0, r + height * 0.3, 0))])
 
 
 def vehicle_wheels(k, extra=()):
     _, length, width, _, r = VEHICLES[k]
     axle = length / 2 - r - 0.3
-    return [wheel(f"Wheel_{i + 1}", (x * width / 2, r, z), r, width=0.45, extra=extra)
+    return [wheel(f"Wheel_{i + 1}", (x * width / 2, r, z), r, vehicle_file(k), "Wheel_L" if x < 0 else "Wheel_R",
+                  width=0.45, extra=extra, index=TUNING_WHEEL[i])
             for i, (x, z) in enumerate([(-1, axle), (1, axle), (-1, -axle), (1, -axle)])]
 
 
@@ -106,8 +137,7 @@ def display_wheels(k):
         left = x < 0
         hub = obj("Hub", rot=(-90 if left else 90, 0, 0), comps=[comp("innertire" if left else "tirerotation")],
                   children=[obj("Tyre", rot=(90 if left else -90, 0, 0), comps=[
-                      mesh(CYLINDER, (r * 2, 0.45, r * 2), "Tyre"),
-                      mesh(BOX, (r * 1.6, 0.49, r * 0.3), "Chrome")])])
+                      model(vehicle_file(k), "Wheel_L" if left else "Wheel_R", (r * 2, 0.45, r * 2), turn=UPRIGHT)])])
         wheels.append(obj(f"Wheel_{i + 1}", pos=(x * width / 2, r, z), rot=(0, 0, 90), children=[hub]))
     return wheels
 

@@ -199,8 +199,8 @@ CameraView CameraRig::driverView(const Driving& d) {
     if (measured_ != &car) {
         measured_ = &car;
         bool any = false;
-        for (const MeshRenderer* m : car.getComponentsInChildren<MeshRenderer>()) {
-            if (!m->enabled()) continue;
+        const auto measure = [&](const auto* m) {
+            if (!m->enabled()) return;
             for (int corner = 0; corner < 8; ++corner) {
                 const Vec3 half = m->size * 0.5f;
                 const Vec3 local =
@@ -211,7 +211,10 @@ CameraView CameraRig::driverView(const Driving& d) {
                 hi_ = any ? glm::max(hi_, p) : p;
                 any = true;
             }
-        }
+        };
+        for (const MeshRenderer* m : car.getComponentsInChildren<MeshRenderer>()) measure(m);
+        // A model's box is its extent as the scene gives it.
+        for (const ModelRenderer* m : car.getComponentsInChildren<ModelRenderer>()) measure(m);
         // Nothing drawn to measure: a car-sized guess.
         if (!any) {
             lo_ = {-1.0f, 0.0f, -2.0f};

@@ -2,6 +2,7 @@
 
 // What the front end draws. Headless runs keep these as plain data.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -24,6 +25,40 @@ class MeshRenderer final : public Component {
     Ref<Material> material;
     bool castShadow = true;
     static void describe(ClassBuilder<MeshRenderer>& c);
+};
+
+// A model from a file, or one named node of it with everything under it. The
+// node's origin sits at the object's origin, turned by `turn` (Euler degrees);
+// pieces of the model's "Paint" material are drawn in `material`. `center` and
+// `size` are the model's box in the object's space: the placeholder drawn when
+// the file cannot be shown, and what is measured where the model's extent
+// matters. With `wheel` at 0 or more the node follows that wheel of the
+// vehicle it belongs to, rolling and steering with it.
+class ModelRenderer : public Component {
+  public:
+    std::string model;  // relative to the asset folder
+    std::string node;   // empty: the whole model
+    Ref<Material> material;
+    Vec3 center{0.0f};
+    Vec3 size{1.0f};
+    Vec3 turn{0.0f};
+    int wheel = -1;
+    bool castShadow = true;
+
+    // What awake() found: none when the file or the node cannot be shown.
+    const Model* loaded() const { return loaded_; }
+    const std::vector<int>& nodes() const { return nodes_; }
+    // Moves a piece of node `n` from the model's space into the node's own,
+    // the space the object draws it in.
+    const glm::mat4& fromModel() const { return fromModel_; }
+
+    static void describe(ClassBuilder<ModelRenderer>& c);
+    void awake() override;
+
+  private:
+    const Model* loaded_ = nullptr;
+    std::vector<int> nodes_;
+    glm::mat4 fromModel_{1.0f};
 };
 
 // A flat marker facing up (the finish line), drawn while enabled.

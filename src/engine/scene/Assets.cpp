@@ -40,6 +40,39 @@ Assets::Assets() {
     setCoarse(builtin_.sphere, addMesh("Sphere, coarse", makeSphere(6, 12)), kCoarseBelow);
 }
 
+Material& Assets::addModelMaterial(std::string name) {
+    auto m = std::make_unique<Material>();
+    m->name = std::move(name);
+    materialsByHandle_.push_back(m.get());
+    m->handle_.id = static_cast<std::uint32_t>(materialsByHandle_.size());
+    modelMaterials_.push_back(std::move(m));
+    return *modelMaterials_.back();
+}
+
+const Model* Assets::model(std::string_view file, DevLog& log) {
+    if (const auto it = models_.find(file); it != models_.end()) return it->second.get();
+    const std::string path = (folder_.empty() ? std::string(".") : folder_) + "/" + std::string(file);
+    std::string error;
+    std::unique_ptr<Model> m;
+    if (file.empty())
+        error = "no file named";
+    else
+        m = loadModel(*this, path, std::string(file), error);
+    if (!m) modelProblem(path, "model " + path + ": " + error + "; drawn as a placeholder box", log);
+    return models_.emplace(std::string(file), std::move(m)).first->second.get();
+}
+
+void Assets::modelProblem(const std::string& key, std::string_view message, DevLog& log) {
+    if (!placeholder_) {
+        // Made when first needed, so that a run whose models all load has the handles it always had.
+        Material& marked = addModelMaterial("Missing model");
+        marked.color = {1.0f, 0.0f, 1.0f, 1.0f};
+        marked.emissive = {0.5f, 0.0f, 0.5f, 1.0f};
+        placeholder_ = marked.handle();
+    }
+    if (reported_.emplace(key, true).second) log.error(message);
+}
+
 Material* Assets::material(std::string_view name) const {
     auto it = materials_.find(name);
     return it == materials_.end() ? nullptr : it->second.get();

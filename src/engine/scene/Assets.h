@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/AssetHandle.h"
 #include "engine/scene/Mesh.h"
+#include "engine/scene/Model.h"
 
 namespace engine {
 
@@ -82,6 +83,20 @@ class Assets {
     const Texture* texture(TextureHandle handle) const;
     TextureHandle findTexture(std::string_view name) const;
 
+    // A material of one model file: it has a handle but no name in the store,
+    // so scenes and behaviours never find it, and the state dump leaves it out.
+    Material& addModelMaterial(std::string name);
+    // What a model that cannot be shown is drawn in: the placeholder's marking.
+    MaterialHandle placeholderMaterial() const { return placeholder_; }
+
+    // The model in `file` (relative to the asset folder), read on first use
+    // and kept for the run. A file that cannot be read gives nothing, and its
+    // error (naming the file and the reason) is logged the first time only.
+    const Model* model(std::string_view file, DevLog& log);
+    // A model that is drawn as a placeholder: logs `message` unless the same
+    // key was logged before.
+    void modelProblem(const std::string& key, std::string_view message, DevLog& log);
+
     // assets/materials.json and assets/sounds/clips.json; false (with the file
     // and place logged) on a broken file, keeping what was there.
     bool loadFolder(const std::string& assetDir, DevLog& log);
@@ -102,6 +117,10 @@ class Assets {
     std::vector<std::unique_ptr<Texture>> textures_;
     std::map<std::string, TextureHandle, std::less<>> textureNames_;
     BuiltinMeshes builtin_;
+    std::vector<std::unique_ptr<Material>> modelMaterials_;
+    MaterialHandle placeholder_;
+    std::map<std::string, std::unique_ptr<Model>, std::less<>> models_;  // null: failed to read
+    std::map<std::string, bool, std::less<>> reported_;
 };
 
 }  // namespace engine
