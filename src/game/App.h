@@ -5,8 +5,10 @@
 
 #include "engine/core/World.h"
 #include "engine/services/Input.h"
+#include "game/DrivingSounds.h"
 #include "game/Recovery.h"
 #include "game/RunRecord.h"
+#include "game/SoundCueReader.h"
 
 namespace game {
 
@@ -67,6 +69,8 @@ class App {
     std::string assetDir_;
     RunTracker runs_;
     Recovery recovery_;
+    SoundCueReader cues_;
+    DrivingSounds sounds_;
 };
 
 }  // namespace game
