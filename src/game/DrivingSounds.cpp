@@ -182,7 +182,8 @@ void DrivingSounds::update(const SoundCues& cues, double seconds) {
     const float rpm = gearbox_.update(cues, dt);
     const float load = cues.held ? 0.0f : clamp01(cues.pedal);
     const float engineLevel = (cues.bus ? 0.55f : 0.45f) * (0.5f + 0.3f * gearbox_.revs() + 0.2f * load);
-    // Our loops are recorded at idle; a real note rises a little slower than the crank.
+    // The loops are recorded at idle. Pitched all the way with the crank a loop
+    // sounds thin near the redline, so the note rises a little slower.
     const float enginePitch = std::pow(rpm / gearbox_.engine().idleRpm, 0.7f);
     run(engine_, cues.bus ? kBusEngine : kCarEngine, engineLevel, enginePitch, 0.4f, 0.3f, dt);
 

@@ -222,7 +222,8 @@ TEST(ShippedSounds, EveryClipLoadsWithoutAWarning) {
     auto sound = frontend::MixerSound::open(BUSGAME_ASSET_DIR, log, message);
     ASSERT_TRUE(sound) << message;
     ASSERT_GT(assets.clips().size(), 30u);
-    std::vector<engine::SoundVoice> voices(assets.clips().size());
+    // Looping, so that the shortest clicks are still playing when counted.
+    std::vector<engine::SoundVoice> voices(assets.clips().size(), engine::SoundVoice{true, 1.0f, 1.0f});
     std::size_t i = 0;
     for (const auto& [name, clip] : assets.clips()) sound->startVoice(voices[i++], *clip);
     EXPECT_EQ(Mix_Playing(-1), static_cast<int>(assets.clips().size()));
