@@ -60,6 +60,8 @@ class App {
     // The run in play or last played.
     const RunRecord& run() const { return runs_.run(); }
     RunTracker& runs() { return runs_; }
+    // What the driving sounds play, and the indicator they tick for.
+    const DrivingSounds& sounds() const { return sounds_; }
 
   private:
     App(std::unique_ptr<engine::World> owned, std::string assetDir);

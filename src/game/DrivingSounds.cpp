@@ -220,10 +220,12 @@ void DrivingSounds::update(const SoundCues& cues, double seconds) {
     run(ambience_, around, aroundLevel, 1.0f, 1.5f, 1.0f, dt);
     run(rain_, kRain, cues.raining ? 0.5f : 0.0f, 1.0f, 1.5f, 1.5f, dt);
 
+    // The hiss and the doors come with the station's own door sound: kept
+    // below full so that together they stay clear of clipping.
     if (!fresh && cues.bus) {
-        if (cues.stationStop && !last_.stationStop) once(brakes_, kAirBrake, 0.7f * duck_);
+        if (cues.stationStop && !last_.stationStop) once(brakes_, kAirBrake, 0.5f * duck_);
         if (cues.doorsOpen != last_.doorsOpen)
-            once(doors_, cues.doorsOpen ? kDoorOpen : kDoorClose, 0.7f * duck_);
+            once(doors_, cues.doorsOpen ? kDoorOpen : kDoorClose, 0.5f * duck_);
     }
     updateIndicator(cues, dt);
     last_ = cues;
