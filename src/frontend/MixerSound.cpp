@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundVoice.h"
 #include "engine/scene/Assets.h"
 #include "engine/services/DevLog.h"
 
@@ -15,7 +16,45 @@ constexpr int kChannels = 32;
 int mixerVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
+float clampPitch(float p) {
+    if (!std::isfinite(p)) return 1.0f;
+    return std::clamp(p, MixerSound::kLowestPitch, MixerSound::kHighestPitch);
+}
 }  // namespace
+
+void resampleLoop(const std::int16_t* loop, std::size_t frames, int channels, double& position,
+                  float fromRate, float toRate, std::int16_t* out, std::size_t outFrames) {
+    const auto width = static_cast<std::size_t>(channels);
+    if (frames == 0) {
+        std::fill(out, out + outFrames * width, std::int16_t{0});
+        return;
+    }
+    const double length = static_cast<double>(frames);
+    position = std::fmod(std::max(position, 0.0), length);
+    for (std::size_t f = 0; f < outFrames; ++f) {
+        const double rate =
+            fromRate + (static_cast<double>(toRate) - fromRate) * static_cast<double>(f) / outFrames;
+        const auto i0 = std::min(static_cast<std::size_t>(position), frames - 1);
+        const std::size_t i1 = i0 + 1 == frames ? 0 : i0 + 1;
+        const double t = position - static_cast<double>(i0);
+        for (std::size_t c = 0; c < width; ++c) {
+            const double v = loop[i0 * width + c] * (1.0 - t) + loop[i1 * width + c] * t;
+            out[f * width + c] = static_cast<std::int16_t>(std::lround(v));
+        }
+        position += rate;
+        if (position >= length) position = std::fmod(position, length);
+    }
+}
+
+void MixerSound::resample(int /*channel*/, void* stream, int length, void* resampler) {
+    auto& r = *static_cast<Resampler*>(resampler);
+    const float to = r.rate.load(std::memory_order_relaxed);
+    const auto frames =
+        static_cast<std::size_t>(length) / (sizeof(std::int16_t) * static_cast<std::size_t>(r.channels));
+    resampleLoop(r.samples, r.frames, r.channels, r.position, r.lastRate, to,
+                 static_cast<std::int16_t*>(stream), frames);
+    r.lastRate = to;
+}
 
 std::unique_ptr<MixerSound> MixerSound::open(std::string assetFolder, engine::DevLog& log,
                                              std::string& message) {
@@ -33,6 +72,14 @@ std::unique_ptr<MixerSound> MixerSound::open(std::string assetFolder, engine::De
     Mix_AllocateChannels(kChannels);
     std::unique_ptr<MixerSound> s(new MixerSound(std::move(assetFolder), log));
     s->ownerOf_.assign(kChannels, nullptr);
+    s->resamplers_.resize(kChannels);
+    s->resampling_.assign(kChannels, false);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) != 0 && format == AUDIO_S16SYS && channels > 0) {
+        s->canResample_ = true;
+        s->deviceChannels_ = channels;
+    }
     return s;
 }
 
@@ -61,37 +108,89 @@ Mix_Chunk* MixerSound::chunk(const engine::AudioClip& clip) {
     return c;
 }
 
-void MixerSound::play(const engine::AudioSource& source, const engine::AudioClip& clip) {
-    stop(source);
-    Mix_Chunk* c = chunk(clip);
-    if (!c) return;
-    int channel = Mix_PlayChannel(-1, c, source.loop ? -1 : 0);
-    if (channel < 0) {
-        // Every channel busy: grow rather than drop the sound.
-        const int have = Mix_AllocateChannels(-1);
-        Mix_AllocateChannels(have * 2);
-        ownerOf_.resize(static_cast<std::size_t>(have) * 2, nullptr);
-        channel = Mix_PlayChannel(-1, c, source.loop ? -1 : 0);
-        if (channel < 0) return;
-    }
-    if (static_cast<std::size_t>(channel) >= ownerOf_.size())
-        ownerOf_.resize(static_cast<std::size_t>(channel) + 1);
-    Mix_Volume(channel, mixerVolume(source.volume));
-    if (listenerPaused_ || held_) Mix_Pause(channel);
-    if (const auto* old = ownerOf_[static_cast<std::size_t>(channel)]; old && old != &source)
-        channelOf_.erase(old);
-    ownerOf_[static_cast<std::size_t>(channel)] = &source;
-    channelOf_[&source] = channel;
+int MixerSound::freeChannel() {
+    const int have = Mix_AllocateChannels(-1);
+    for (int i = 0; i < have; ++i)
+        if (!Mix_Playing(i)) return i;
+    // Every channel busy: grow rather than drop the sound.
+    Mix_AllocateChannels(have * 2);
+    const auto grown = static_cast<std::size_t>(Mix_AllocateChannels(-1));
+    ownerOf_.resize(grown, nullptr);
+    resamplers_.resize(grown);
+    resampling_.resize(grown, false);
+    return static_cast<std::size_t>(have) < grown ? have : -1;
 }
 
-void MixerSound::stop(const engine::AudioSource& source) {
-    auto it = channelOf_.find(&source);
+void MixerSound::start(const void* owner, const engine::AudioClip& clip, bool loop, float volume,
+                       bool pitched, float pitch) {
+    halt(owner);
+    Mix_Chunk* c = chunk(clip);
+    if (!c) return;
+    const int channel = freeChannel();
+    if (channel < 0) return;
+    const auto slot = static_cast<std::size_t>(channel);
+    Mix_Volume(channel, mixerVolume(volume));
+    // A stopped channel has dropped its effects; a loop gets its resampler
+    // before it starts, so that not one buffer goes out at the wrong pitch.
+    resampling_[slot] = false;
+    if (pitched && loop && canResample_) {
+        if (!resamplers_[slot]) resamplers_[slot] = std::make_unique<Resampler>();
+        Resampler& r = *resamplers_[slot];
+        r.samples = reinterpret_cast<const std::int16_t*>(c->abuf);
+        r.channels = deviceChannels_;
+        r.frames = c->alen / (sizeof(std::int16_t) * static_cast<std::size_t>(deviceChannels_));
+        r.position = 0.0;
+        r.lastRate = clampPitch(pitch);
+        r.rate.store(r.lastRate);
+        resampling_[slot] = Mix_RegisterEffect(channel, &MixerSound::resample, nullptr, &r) != 0;
+    }
+    if (Mix_PlayChannel(channel, c, loop ? -1 : 0) < 0) {
+        Mix_UnregisterAllEffects(channel);
+        resampling_[slot] = false;
+        return;
+    }
+    if (listenerPaused_ || held_) Mix_Pause(channel);
+    if (const void* old = ownerOf_[slot]; old && old != owner) channelOf_.erase(old);
+    ownerOf_[slot] = owner;
+    channelOf_[owner] = channel;
+}
+
+void MixerSound::halt(const void* owner) {
+    auto it = channelOf_.find(owner);
     if (it == channelOf_.end()) return;
     const int channel = it->second;
     channelOf_.erase(it);
-    if (ownerOf_[static_cast<std::size_t>(channel)] != &source) return;
-    ownerOf_[static_cast<std::size_t>(channel)] = nullptr;
+    const auto slot = static_cast<std::size_t>(channel);
+    if (ownerOf_[slot] != owner) return;
+    ownerOf_[slot] = nullptr;
+    resampling_[slot] = false;
     Mix_HaltChannel(channel);
+}
+
+void MixerSound::play(const engine::AudioSource& source, const engine::AudioClip& clip) {
+    start(&source, clip, source.loop, source.volume, false, 1.0f);
+}
+
+void MixerSound::stop(const engine::AudioSource& source) {
+    halt(&source);
+}
+
+void MixerSound::startVoice(const engine::SoundVoice& voice, const engine::AudioClip& clip) {
+    start(&voice, clip, voice.loop, voice.volume, true, voice.pitch);
+}
+
+void MixerSound::adjustVoice(const engine::SoundVoice& voice) {
+    const auto it = channelOf_.find(&voice);
+    if (it == channelOf_.end()) return;
+    const int channel = it->second;
+    const auto slot = static_cast<std::size_t>(channel);
+    if (ownerOf_[slot] != &voice) return;
+    Mix_Volume(channel, mixerVolume(voice.volume));
+    if (resampling_[slot]) resamplers_[slot]->rate.store(clampPitch(voice.pitch), std::memory_order_relaxed);
+}
+
+void MixerSound::stopVoice(const engine::SoundVoice& voice) {
+    halt(&voice);
 }
 
 void MixerSound::listenerChanged(float volume, bool paused) {

@@ -67,10 +67,13 @@ std::string findAssetFolder() {
     return (here / "assets").string();
 }
 
-App::App(engine::World& world) : world_(&world) {}
+App::App(engine::World& world) : world_(&world), sounds_(world.sound(), world.assets()) {}
 
 App::App(std::unique_ptr<engine::World> owned, std::string assetDir)
-    : owned_(std::move(owned)), world_(owned_.get()), assetDir_(std::move(assetDir)) {}
+    : owned_(std::move(owned)),
+      world_(owned_.get()),
+      assetDir_(std::move(assetDir)),
+      sounds_(world_->sound(), world_->assets()) {}
 
 App::~App() = default;
 
@@ -102,6 +105,7 @@ void App::step(const engine::InputFrame& input, double seconds) {
     world_->frame(seconds);
     recovery_.watch(*world_);
     runs_.observe(*world_);
+    sounds_.update(cues_.read(*world_, input, runs_.run()), seconds);
 }
 
 }  // namespace game

@@ -5,8 +5,10 @@
 
 #include "engine/core/World.h"
 #include "engine/services/Input.h"
+#include "game/DrivingSounds.h"
 #include "game/Recovery.h"
 #include "game/RunRecord.h"
+#include "game/SoundCueReader.h"
 
 namespace game {
 
@@ -58,6 +60,8 @@ class App {
     // The run in play or last played.
     const RunRecord& run() const { return runs_.run(); }
     RunTracker& runs() { return runs_; }
+    // What the driving sounds play, and the indicator they tick for.
+    const DrivingSounds& sounds() const { return sounds_; }
 
   private:
     App(std::unique_ptr<engine::World> owned, std::string assetDir);
@@ -67,6 +71,8 @@ class App {
     std::string assetDir_;
     RunTracker runs_;
     Recovery recovery_;
+    SoundCueReader cues_;
+    DrivingSounds sounds_;
 };
 
 }  // namespace game
