@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/camera/CameraRig.h"
@@ -23,6 +24,7 @@
 #include "frontend/AdOverlay.h"
 #include "frontend/Bindings.h"
 #include "frontend/Canvas.h"
+#include "frontend/FramePacer.h"
 #include "frontend/Hud.h"
 #include "frontend/KeyPilot.h"
 #include "frontend/MixerSound.h"
@@ -835,6 +837,8 @@ int DesktopGame::run() {
     bool pilotCompleted = false;
     double fpsWindowStart = 0.0;
     int fpsFrames = 0;
+    FramePacer pacer;
+    std::int64_t framesShown = 0;
     bool shot = false;
     int status = 0;
     SDL_Event e;
@@ -892,10 +896,30 @@ int DesktopGame::run() {
             }
         }
         SDL_GL_SwapWindow(window_);
+        ++framesShown;
+        if (framesShown == 1) {
+            // On the wall clock, so that a script timing the whole process from outside can read it.
+            const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+            world_->log().write("desktop: first frame presented at " +
+                                std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count()) +
+                                " us since the epoch");
+        }
+        // Scripted runs count game time, not the wall's: they go as fast as they draw.
+        if (!options_.fixedStep) {
+            pacer.setRate(settings_.frameRateCap);
+            const double done = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (const double wait = pacer.waitAfter(done); wait > 0.0)
+                std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
         if (options_.quitAfter && elapsed >= *options_.quitAfter) running_ = false;
         playScript(elapsed);
         if (keyPilot_ && !frozen()) playPilot(dt);
     }
+    const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    char line[96];
+    std::snprintf(line, sizeof line, "desktop: %lld frames in %.2f s (%.1f a second)",
+                  static_cast<long long>(framesShown), ran, ran > 0.0 ? static_cast<double>(framesShown) / ran : 0.0);
+    world_->log().write(line);
     if (keyPilot_) {
         std::printf("busgame: key pilot: %d driving key presses, %d clicks\n", pilotKeys_, pilotClicks_);
         if (!pilotCompleted) status = 1;

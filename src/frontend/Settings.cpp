@@ -75,6 +75,11 @@ Settings parseSettings(const std::string& text, std::string& problems) {
         s.showFrameRate = v.get<bool>();
         return true;
     });
+    readKey(j, "frameRateCap", problems, "30 or 60", [&](const json& v) {
+        if (!v.is_number_integer() || (v.get<std::int64_t>() != 30 && v.get<std::int64_t>() != 60)) return false;
+        s.frameRateCap = v.get<int>();
+        return true;
+    });
     readKey(j, "masterVolume", problems, "a number from 0 to 1", [&](const json& v) {
         if (!v.is_number() || !(v.get<double>() >= 0.0 && v.get<double>() <= 1.0)) return false;
         s.masterVolume = v.get<float>();
@@ -138,6 +143,7 @@ std::string formatSettings(const Settings& s) {
                     {"fullscreen", s.fullscreen},
                     {"masterVolume", volume},
                     {"showFrameRate", s.showFrameRate},
+                    {"frameRateCap", s.frameRateCap == 30 ? 30 : 60},
                     {"cameraView", s.cameraView},
                     {"keys", keys}};
     return j.dump(2) + "\n";

@@ -20,6 +20,7 @@ struct Settings {
     float masterVolume = 1.0f;          // 0 to 1, on top of the game's listener volume
     std::string cameraView = "follow";  // the driving view chosen last, one of the camera rig's
     bool showFrameRate = false;
+    int frameRateCap = 60;  // 60, or 30 to save the battery
     KeyBindings bindings = KeyBindings::defaults();
 
     friend bool operator==(const Settings&, const Settings&) = default;

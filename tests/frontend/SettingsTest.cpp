@@ -25,6 +25,7 @@ TEST(SettingsText, RoundTripsEverySetting) {
     s.masterVolume = 0.3f;
     s.showFrameRate = true;
     s.cameraView = "free look";
+    s.frameRateCap = 30;
     s.bindings.bind(Action::Camera, "V");
     std::string problems;
     const Settings back = frontend::parseSettings(frontend::formatSettings(s), problems);
@@ -45,6 +46,8 @@ TEST(SettingsText, EachBadValueKeepsItsDefaultAndIsNamed) {
         {R"({"showFrameRate": null})", "\"showFrameRate\""},
         {R"({"cameraView": "roof"})", "\"cameraView\""},
         {R"({"cameraView": 2})", "\"cameraView\""},
+        {R"({"frameRateCap": 45})", "\"frameRateCap\""},
+        {R"({"frameRateCap": 30.5})", "\"frameRateCap\""},
         {R"({"keys": {"Fly": ["F"]}})", "Fly"},
         {R"({"keys": {"Camera": []}})", "Camera"},
         {R"({"keys": {"Camera": ["A", "B", "C"]}})", "Camera"},
@@ -369,6 +372,7 @@ TEST(SettingsText, AnySettingsThePlayerCanMakeComeBackFromTheirFile) {
         s.showFrameRate = pick(2) == 1;
         s.masterVolume = static_cast<float>(pick(101)) / 100.0f;
         s.cameraView = std::string(engine::CameraRig::kViews[static_cast<std::size_t>(pick(4))]);
+        s.frameRateCap = pick(2) == 1 ? 30 : 60;
 
         std::string problems;
         const Settings back = frontend::parseSettings(frontend::formatSettings(s), problems);
