@@ -57,7 +57,7 @@ elseif(SHOT STREQUAL "level-edge-barrier")
   # to it, the track runs on to the fence that closes the level there.
   set(args --level 11 --autoplay)
   set(at 9)
-  set(checks "2000 #F29E1A #808594 #FFFFFF")
+  set(checks "2000 #F29E1A #29944D #FFFFFF")
 elseif(SHOT STREQUAL "garage")
   set(args --scene Garage)
   set(at 3)
@@ -152,7 +152,7 @@ elseif(SHOT STREQUAL "bus-offroad-chase")
   set(args --level 11)
   set(at 6)
   # The HUD, and the bus's model from behind: its unlit brake lamps' dark red.
-  set(checks "2000 #F29E1A #808594 #FFFFFF" "60 #6F0808")
+  set(checks "2000 #F29E1A #29944D #FFFFFF" "60 #6F0808")
   set(camera_view "chase")
 elseif(SHOT STREQUAL "doors-open")
   # Stopped at level 1's first station (about 20.3 s) with the doors open and

@@ -48,9 +48,9 @@ elseif(PLAN MATCHES "^free:([0-9]+)$")
   set(ended "free-drive level ${level} completed")
   set(way "Privacy Consent/Accept" "Main Menu/Free Drive" "Free Drive Menu/Play" "Mode/Garage"
           "Garage UI/Buy" "Garage UI/Select" "Level List/Level ${level}" "Start Card/Go")
-  # Its orange Next Level and grey Home and Levels over the HUD, whose own
-  # buttons show about 1500 and 5900 pixels of these.
-  set(checks "4500 #F29E1A" "10000 #808594" "1300 #FFFFFF")
+  # Its orange Next Level and grey Home and Levels on the opaque panel; in play
+  # the HUD's own buttons show about 1500 and 5900 pixels of these.
+  set(checks "4000 #F29E1A" "6500 #808594" "1000 #FFFFFF")
 else()
   message(FATAL_ERROR "no plan \"${PLAN}\"")
 endif()
