@@ -27,7 +27,7 @@
 #include "frontend/FramePacer.h"
 #include "frontend/Hud.h"
 #include "frontend/KeyPilot.h"
-#include "frontend/MixerSound.h"
+#include "frontend/LateSound.h"
 #include "frontend/Options.h"
 #include "frontend/Overlays.h"
 #include "frontend/SceneView.h"
@@ -95,6 +95,7 @@ class DesktopGame {
   private:
     bool openWindow();
     void startWorld();
+    void openSound();
     void handle(const SDL_Event& e);
     void keyDown(const SDL_KeyboardEvent& k);
     void pointerDown(float px, float py);
@@ -160,7 +161,8 @@ class DesktopGame {
     engine::World* world_ = nullptr;  // the app's
     // The input of the coming frame, built from the events since the last one.
     engine::InputFrame input_;
-    MixerSound* sound_ = nullptr;              // owned by the world
+    LateSound* sound_ = nullptr;  // owned by the world
+    std::string assetFolder_;
     engine::OfflineAdService* ads_ = nullptr;  // owned by the world
     AdOverlay adOverlay_;
     bool heldForAd_ = false;
@@ -253,6 +255,16 @@ void DesktopGame::readDisplay() {
     settingsScreen_.setDisplay(usable.w, usable.h);
 }
 
+void DesktopGame::openSound() {
+    if (!sound_ || sound_->tried()) return;
+    std::string message;
+    if (!sound_->open(
+            assetFolder_, world_->log(),
+            world_->hasScene() ? playingSources(world_->scene()) : std::vector<const engine::AudioSource*>{},
+            message))
+        world_->log().warning(message + "; playing silently");
+}
+
 void DesktopGame::startWorld() {
     const std::string folder = game::findAssetFolder();
     game::BootConfig boot;
@@ -260,16 +272,12 @@ void DesktopGame::startWorld() {
     // The terminal shows what went wrong; every line is in dev.log, and there too with --verbose.
     boot.services = game::makeGameServices(
         folder, options_.verbose ? engine::DevLog::Echo::All : engine::DevLog::Echo::Problems);
-    engine::DevLog& log = *boot.services.log;
-    std::string message;
-    auto sound = MixerSound::open(folder, log, message);
-    if (sound) {
-        sound_ = sound.get();
-        sound_->setMasterVolume(settings_.masterVolume);
-        boot.services.sound = std::move(sound);
-    } else {
-        log.warning(message + "; playing silently");
-    }
+    // The device itself opens after the first frame (openSound).
+    auto sound = std::make_unique<LateSound>();
+    sound_ = sound.get();
+    sound_->setMasterVolume(settings_.masterVolume);
+    boot.services.sound = std::move(sound);
+    assetFolder_ = folder;
     ads_ = dynamic_cast<engine::OfflineAdService*>(boot.services.ads.get());
     if (ads_) ads_->setPlaceholders(options_.showAdPlaceholders);
     if (options_.sceneFile) boot.start.sceneFile = *options_.sceneFile;
@@ -900,14 +908,17 @@ int DesktopGame::run() {
         if (framesShown == 1) {
             // On the wall clock, so that a script timing the whole process from outside can read it.
             const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-            world_->log().write("desktop: first frame presented at " +
-                                std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count()) +
-                                " us since the epoch");
+            world_->log().write(
+                "desktop: first frame presented at " +
+                std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count()) +
+                " us since the epoch");
+            openSound();
         }
         // Scripted runs count game time, not the wall's: they go as fast as they draw.
         if (!options_.fixedStep) {
             pacer.setRate(settings_.frameRateCap);
-            const double done = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double done =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (const double wait = pacer.waitAfter(done); wait > 0.0)
                 std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
@@ -918,7 +929,8 @@ int DesktopGame::run() {
     const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     char line[96];
     std::snprintf(line, sizeof line, "desktop: %lld frames in %.2f s (%.1f a second)",
-                  static_cast<long long>(framesShown), ran, ran > 0.0 ? static_cast<double>(framesShown) / ran : 0.0);
+                  static_cast<long long>(framesShown), ran,
+                  ran > 0.0 ? static_cast<double>(framesShown) / ran : 0.0);
     world_->log().write(line);
     if (keyPilot_) {
         std::printf("busgame: key pilot: %d driving key presses, %d clicks\n", pilotKeys_, pilotClicks_);

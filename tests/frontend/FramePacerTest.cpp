@@ -18,7 +18,10 @@ TEST(FramePacer, WaitsOutEachFrameSlotAndNeverCatchesUp) {
     const double p = 1.0 / 60.0;
     const Case cases[] = {
         {"no cap", 0.0, {0.0, 0.001, 0.002}, {0.0, 0.0, 0.0}},
-        {"quick frames wait out their slot", 60.0, {0.0, p + 0.004, 2 * p + 0.010}, {p, p - 0.004, p - 0.010}},
+        {"quick frames wait out their slot",
+         60.0,
+         {0.0, p + 0.004, 2 * p + 0.010},
+         {p, p - 0.004, p - 0.010}},
         {"a long frame is not made up for", 60.0, {0.0, 0.1, 0.1 + p / 2}, {p, 0.0, p / 2}},
         {"thirty a second", 30.0, {0.0, 1.0 / 30.0 + 0.010}, {1.0 / 30.0, 1.0 / 30.0 - 0.010}},
         {"a clock that went back waits no more than a slot", 60.0, {10.0, 5.0}, {p, p}},
