@@ -173,7 +173,6 @@ class DesktopGame {
     int pilotKeys_ = 0, pilotClicks_ = 0;
     // For the guide arrow and the station columns.
     game::RouteQuery route_;
-    game::StationHoldTracker hold_;
     std::string note_;  // shown on screen while there is nothing to play
 
     int pixelWidth_ = 0, pixelHeight_ = 0;
@@ -615,7 +614,7 @@ void DesktopGame::drawFrame() {
     const CanvasFit fit = windowFit();
     if (pressed_ && (!world_->hasScene() || &world_->scene() != pressedIn_)) pressed_ = nullptr;
     if (route) gl::paintGuide(*ui_, fit, guideFor(world_->scene(), *route));
-    if (route) gl::paintHold(*ui_, fit, hold_.observe(*world_));
+    if (route) gl::paintHold(*ui_, fit, app_->hold());
     if (world_->hasScene()) {
         // Under the widgets, so that a panel coming up covers them.
         const engine::Scene& scene = world_->scene();

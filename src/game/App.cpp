@@ -105,7 +105,8 @@ void App::step(const engine::InputFrame& input, double seconds) {
     world_->frame(seconds);
     recovery_.watch(*world_);
     runs_.observe(*world_);
-    sounds_.update(cues_.read(*world_, input, runs_.run()), seconds);
+    const StationHold& hold = hold_.observe(*world_);
+    sounds_.update(cues_.read(*world_, input, runs_.run(), hold), seconds);
 }
 
 }  // namespace game

@@ -62,6 +62,8 @@ class App {
     RunTracker& runs() { return runs_; }
     // What the driving sounds play, and the indicator they tick for.
     const DrivingSounds& sounds() const { return sounds_; }
+    // Why the bus is held at a station, as the last step left it.
+    const StationHold& hold() const { return hold_.hold(); }
 
   private:
     App(std::unique_ptr<engine::World> owned, std::string assetDir);
@@ -71,6 +73,7 @@ class App {
     std::string assetDir_;
     RunTracker runs_;
     Recovery recovery_;
+    StationHoldTracker hold_;
     SoundCueReader cues_;
     DrivingSounds sounds_;
 };

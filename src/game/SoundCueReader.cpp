@@ -58,7 +58,7 @@ void SoundCueReader::find(const engine::World& world) {
 }
 
 SoundCues SoundCueReader::read(const engine::World& world, const engine::InputFrame& input,
-                               const RunRecord& run) {
+                               const RunRecord& run, const StationHold& hold) {
     SoundCues cues;
     if (!world.hasScene()) {
         scene_ = 0;
@@ -91,7 +91,7 @@ SoundCues SoundCueReader::read(const engine::World& world, const engine::InputFr
         cues.onGround = false;
         for (const engine::Vehicle::Wheel& w : vehicle->wheels()) cues.onGround = cues.onGround || w.onGround;
     }
-    const HoldPhase phase = hold_.observe(world).phase;
+    const HoldPhase phase = hold.phase;
     cues.stationStop =
         phase == HoldPhase::Boarding || phase == HoldPhase::Alighting || phase == HoldPhase::DoorsClosing;
     for (const PassengersController* p : controllers_)

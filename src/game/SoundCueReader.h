@@ -25,7 +25,9 @@ class PassengersController;
 
 class SoundCueReader {
   public:
-    SoundCues read(const engine::World& world, const engine::InputFrame& input, const RunRecord& run);
+    // `hold`: the station hold as this frame left it.
+    SoundCues read(const engine::World& world, const engine::InputFrame& input, const RunRecord& run,
+                   const StationHold& hold);
 
   private:
     void find(const engine::World& world);
@@ -36,7 +38,6 @@ class SoundCueReader {
     std::vector<const engine::SceneObject*> rain_;
     // The station announcements' and the level clock's sources.
     std::vector<const engine::AudioSource*> voices_;
-    StationHoldTracker hold_;
 };
 
 // The set of surroundings a run's level is in.
