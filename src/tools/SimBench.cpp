@@ -40,6 +40,14 @@ double usBetween(Clock::time_point a, Clock::time_point b) {
 
 }  // namespace
 
+std::unique_ptr<game::App> bootForBench(const HeadlessOptions& options, std::string& error) {
+    game::BootConfig boot;
+    boot.assetDir = options.assetDir;
+    boot.services.log = std::make_unique<engine::DevLog>(false);
+    boot.services.ads = std::make_unique<engine::OfflineAdService>();
+    return game::App::boot(std::move(boot), error);
+}
+
 std::string fixed(double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -89,12 +97,8 @@ struct SceneLoads {
 int runSimBench(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
     // ---- launch: everything the game does before its first menu frame
     const Clock::time_point launch = Clock::now();
-    game::BootConfig boot;
-    boot.assetDir = options.assetDir;
-    boot.services.log = std::make_unique<engine::DevLog>(false);
-    boot.services.ads = std::make_unique<engine::OfflineAdService>();
     std::string error;
-    const std::unique_ptr<game::App> app = game::App::boot(std::move(boot), error);
+    const std::unique_ptr<game::App> app = bootForBench(options, error);
     engine::World& world = app->world();
     if (!error.empty()) return dataError(world, err, error);
     const double bootMs = msSince(launch);

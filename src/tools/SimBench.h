@@ -2,10 +2,14 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace engine {
 struct FrameProfile;
+}
+namespace game {
+class App;
 }
 
 namespace tools {
@@ -24,6 +28,10 @@ int runSimBench(const HeadlessOptions& options, std::ostream& out, std::ostream&
 // spread over every level's loops and packed on the level's own, timed frame by
 // frame with the autopilot driving, one row each. Exit status 0, or 2 on a data error.
 int runTrafficBench(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
+
+// The game as a bench runs it: the options' assets, the log and the saves in
+// memory, no ads; what could not be opened is in `error`.
+std::unique_ptr<game::App> bootForBench(const HeadlessOptions& options, std::string& error);
 
 // The figures both benches print.
 std::string fixed(double value, int decimals);

@@ -112,8 +112,8 @@ std::size_t placeCars(engine::World& world, const std::vector<engine::Path*>& pa
         for (std::size_t k = 0; k < movers.size(); ++k) {
             engine::Path* path = paths[k % paths.size()];
             const std::size_t slot = k / paths.size();
-            spots.emplace_back(path, loopLength(path->waypoints()) * static_cast<float>(slot) /
-                                         static_cast<float>(perLoop));
+            spots.emplace_back(
+                path, loopLength(path->waypoints()) * static_cast<float>(slot) / static_cast<float>(perLoop));
         }
     }
     const std::size_t placed = std::min(spots.size(), movers.size());
@@ -128,12 +128,8 @@ std::size_t placeCars(engine::World& world, const std::vector<engine::Path*>& pa
 }  // namespace
 
 int runTrafficBench(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
-    game::BootConfig boot;
-    boot.assetDir = options.assetDir;
-    boot.services.log = std::make_unique<engine::DevLog>(false);
-    boot.services.ads = std::make_unique<engine::OfflineAdService>();
     std::string error;
-    const std::unique_ptr<game::App> app = game::App::boot(std::move(boot), error);
+    const std::unique_ptr<game::App> app = bootForBench(options, error);
     engine::World& world = app->world();
     if (!error.empty()) return dataError(world, err, error);
 

@@ -21,14 +21,12 @@
 #include "passengers/PassengersController.h"
 
 using content_testing::ContentWorld;
+using content_testing::setStatic;
 using engine::SceneObject;
 using engine::Vec3;
 
 namespace {
 
-void setStatic(const char* field, int v) {
-    engine::Registry::instance().findStatic(field)->set(v);
-}
 
 void collect(SceneObject& o, std::vector<SceneObject*>& out) {
     out.push_back(&o);

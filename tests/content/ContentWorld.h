@@ -3,6 +3,7 @@
 // The real content under test: a test world (recording fakes for the
 // services) with the real assets and the real build list.
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@
 #include "support/TestWorld.h"
 
 namespace content_testing {
+
+// A registered static field ("MenuManager.levelNumber"), as a menu would set it.
+inline void setStatic(const char* field, int v) {
+    engine::Registry::instance().findStatic(field)->set(v);
+}
 
 inline std::string assetDir() {
     const char* a = std::getenv("BUSGAME_ASSETS");

@@ -18,14 +18,12 @@
 #include "engine/scene/Registry.h"
 
 using content_testing::ContentWorld;
+using content_testing::setStatic;
 using engine::SceneObject;
 using engine::Vec3;
 
 namespace {
 
-void setStatic(const char* field, int v) {
-    engine::Registry::instance().findStatic(field)->set(v);
-}
 
 const engine::BoxCollider& bodyBox(const SceneObject& o) {
     for (const engine::BoxCollider* c : o.getComponents<engine::BoxCollider>())

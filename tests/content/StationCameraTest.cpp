@@ -16,14 +16,12 @@
 #include <nlohmann/json.hpp>
 
 using content_testing::ContentWorld;
+using content_testing::setStatic;
 using engine::SceneObject;
 using engine::Vec3;
 
 namespace {
 
-void setStatic(const char* field, int v) {
-    engine::Registry::instance().findStatic(field)->set(v);
-}
 
 SceneObject& child(SceneObject& o, const std::string& name) {
     for (SceneObject* c : o.children())
