@@ -11,6 +11,10 @@ data=$2
 rm -rf "$data"
 mkdir -p "$data"
 export XDG_DATA_HOME="$data"
+export LIBGL_ALWAYS_SOFTWARE=1
+# In sanitizer builds the GL driver keeps allocations to the end and unloads
+# before the leak report, as in the screenshot runs; memory errors still count.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 log="$data/run.log"
 
 start=$(date +%s%6N)
