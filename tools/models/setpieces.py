@@ -148,12 +148,11 @@ def pine(h):
 def fence(length=20.0, height=1.2, thickness=0.8):
     """A post-and-rail section along z, rails on both faces, as wide as its barrier."""
     m = Mesh()
-    posts = 8
+    posts = 4
     for i in range(posts + 1):
         z = -length / 2 + length * i / posts
-        m.box(PAINT, (0, height / 2, z), (0.2, height, 0.2), faces="xXzZ")
-        m.box(POST_CAP, (0, height + 0.04, z), (0.26, 0.08, 0.26), faces="xXzZY")
-    for y in (0.3, 0.68, 1.05):
+        m.box(POST_CAP, (0, height / 2, z), (0.24, height, 0.24), faces="xXzZY")
+    for y in (0.35, 0.75, 1.1):
         for side in (1, -1):
             m.box(PAINT, (side * (thickness / 2 - 0.06), y, 0), (0.1, 0.16, length), faces="xXyY")
     return m
@@ -195,12 +194,12 @@ def boulder():
 def lip(length=36.0, width=0.4, height=0.3, x=4.0):
     """A cliff edge's row of stones, on its lip's line."""
     m = Mesh()
-    n = 14
+    n = 9
     for i in range(n):
         z = -length / 2 + length * (i + 0.5) / n
         mat = PAINT if i % 3 else STONE
-        blob(m, mat, (x, 0.0, z), (width * 0.6, height, length / n * 0.62), seed=30 + i, around=5, rings=3,
-             rough=0.2, flat_bottom=True)
+        blob(m, mat, (x, 0.0, z), (width * 0.6, height, length / n * 0.6), seed=30 + i, around=5, rings=2,
+             rough=0.15, flat_bottom=True)
     return m
 
 
