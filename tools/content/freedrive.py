@@ -95,12 +95,11 @@ def level_root(level):
                         comps=[collider((ROAD_WIDTH + 2, 4, 2), center=(0, 2, 0), trigger=True),
                                comp("checkpoint", NextcheckPoint=nxt, num="counterText", value=g, Song="passSound")],
                         children=[obj("Arch", comps=[
-                            models.model(setpieces.FREEDRIVE, "Gate", (ROAD_WIDTH + 1.5, 5.3, 0.5),
-                                         center=(0, 2.65, 0), material="Gate"),
-                            *(collider(size, center=centre)
-                              for size, centre in (((0.5, 5, 0.5), (-ROAD_WIDTH / 2 - 0.5, 2.5, 0)),
-                                                   ((0.5, 5, 0.5), (ROAD_WIDTH / 2 + 0.5, 2.5, 0)),
-                                                   ((ROAD_WIDTH + 1.5, 0.6, 0.5), (0, 5, 0))))])]))
+                            c for node, size, centre in (("Gate_Post_L", (0.5, 5, 0.5), (-ROAD_WIDTH / 2 - 0.5, 2.5, 0)),
+                                                         ("Gate_Post_R", (0.5, 5, 0.5), (ROAD_WIDTH / 2 + 0.5, 2.5, 0)),
+                                                         ("Gate_Banner", (ROAD_WIDTH + 1.5, 0.6, 0.5), (0, 5, 0)))
+                            for c in (models.model(setpieces.FREEDRIVE, node, size, center=centre, material="Gate"),
+                                      collider(size, center=centre))])]))
     # Coins along every stretch, weaving across the road.
     coins = []
     per = max(4, math.ceil((20 + level * 2) / (len(pts) - 1)))

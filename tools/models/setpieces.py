@@ -215,15 +215,20 @@ def offroad():
 
 # Free drive -----------------------------------------------------------------------
 
-def gate(road=10.0):
-    """Two striped posts and a banner with arrows, on the gate's collider boxes."""
+def gate_post(side, road=10.0):
+    """A striped post, on its collider box: `side` +1 right, -1 left."""
     m = Mesh()
     px = road / 2 + 0.5
-    for side in (1, -1):
-        m.box(POST_CAP, (side * px, 0.1, 0), (0.7, 0.2, 0.7), faces="xXzZY")
-        for k in range(5):
-            m.box(GATE_WHITE if k % 2 else PAINT, (side * px, 0.2 + k * 0.92 + 0.46, 0), (0.5, 0.92, 0.5),
-                  faces="xXzZ")
+    m.box(POST_CAP, (side * px, 0.1, 0), (0.7, 0.2, 0.7), faces="xXzZY")
+    for k in range(5):
+        m.box(GATE_WHITE if k % 2 else PAINT, (side * px, 0.2 + k * 0.96 + 0.48, 0), (0.5, 0.96, 0.5),
+              faces="xXzZ")
+    return m
+
+
+def gate_banner(road=10.0):
+    """The banner over the road, with arrows, on its collider box."""
+    m = Mesh()
     m.rounded_box(PAINT, (0, 5.0, 0), (road + 1.5, 0.6, 0.5), (0.1, 0.1, 0.1), seg=1)
     # Chevrons pointing the way on (+z) on both faces of the banner.
     for face in (1, -1):
@@ -266,7 +271,8 @@ def coin(segments=12):
 
 
 def freedrive():
-    return [Node("Gate", mesh=gate()), Node("Coin", mesh=coin())]
+    return [Node("Gate_Post_L", mesh=gate_post(-1)), Node("Gate_Post_R", mesh=gate_post(1)),
+            Node("Gate_Banner", mesh=gate_banner()), Node("Coin", mesh=coin())]
 
 
 # The showroom -----------------------------------------------------------------------
