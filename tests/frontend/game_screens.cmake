@@ -160,7 +160,7 @@ elseif(SHOT STREQUAL "bus-offroad-chase")
   set(at 6)
   # The HUD, and the bus's model from behind: its unlit brake lamps' dark red;
   # beside the track the trees' leaves, lit and shaded facets.
-  set(checks "2000 #F29E1A #29944D #FFFFFF" "60 #6F0808" "150 #1E4D22 #2B6C2E --tolerance 2")
+  set(checks "2000 #F29E1A #29944D #FFFFFF" "60 #6F0808" "150 #215121 #112C14 --tolerance 2")
   set(camera_view "chase")
 elseif(SHOT STREQUAL "doors-open")
   # Stopped at level 1's first station (about 20.3 s) with the doors open and

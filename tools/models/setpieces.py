@@ -20,7 +20,6 @@ ROCK = Material("Rock", (0.48, 0.46, 0.44))
 CHROME = Material("Chrome", (0.75, 0.77, 0.8), metal=0.9, rough=0.3)
 # The models' own.
 NEEDLES = Material("Needles", (0.12, 0.33, 0.18))
-FOLIAGE = Material("Foliage", (0.28, 0.55, 0.22))
 TUFT = Material("Tuft", (0.45, 0.62, 0.26))
 STONE = Material("Stone", (0.56, 0.54, 0.5))
 MEADOW = Material("Meadow", (0.28, 0.48, 0.22))
@@ -124,14 +123,12 @@ TREE_HEIGHTS = (5, 6, 7, 8)
 
 def broadleaf(h):
     m = Mesh()
-    prism(m, BARK, 0.0, h * 0.62, 0.3, 0.16, 6)
+    prism(m, BARK, 0.0, h * 0.62, 0.3, 0.16, 5)
     crown = h * 0.7
-    blob(m, LEAVES, (0, crown, 0), (h * 0.24, h * 0.22, h * 0.24), seed=h)
-    blob(m, FOLIAGE, (h * 0.14, crown + h * 0.12, -h * 0.05), (h * 0.16, h * 0.15, h * 0.16), seed=h + 10,
-         around=6, rings=3)
-    blob(m, LEAVES, (-h * 0.12, crown - h * 0.02, h * 0.1), (h * 0.15, h * 0.14, h * 0.15), seed=h + 20,
-         around=6, rings=3)
-    tufts(m, [(0.6, 0.2, 0.3), (-0.5, 0.5, 1.1), (0.1, -0.7, 2.0)])
+    blob(m, LEAVES, (0, crown, 0), (h * 0.24, h * 0.22, h * 0.24), seed=h, around=6)
+    blob(m, LEAVES, (h * 0.13, crown + h * 0.12, -h * 0.05), (h * 0.16, h * 0.15, h * 0.16), seed=h + 10,
+         around=5, rings=3)
+    tufts(m, [(0.6, 0.2, 0.3), (-0.5, 0.5, 1.6)])
     return m
 
 
@@ -141,20 +138,21 @@ def pine(h):
     # Three tiers, each narrower and higher, overlapping like branches.
     for k, (lo, hi, r) in enumerate(((0.25, 0.62, 0.3), (0.45, 0.82, 0.23), (0.65, 1.0, 0.15))):
         prism(m, NEEDLES, h * lo, h * hi, h * r, 0.0, 7, cap=None)
-    tufts(m, [(0.55, -0.3, 0.7), (-0.45, 0.4, 1.9)])
+    tufts(m, [(0.55, -0.3, 0.7)])
     return m
 
 
 def fence(length=20.0, height=1.2, thickness=0.8):
     """A post-and-rail section along z, rails on both faces, as wide as its barrier."""
     m = Mesh()
-    posts = 4
+    # Posts at the ends and the middle; each rail shows its outer face and its top.
+    posts = 2
     for i in range(posts + 1):
         z = -length / 2 + length * i / posts
-        m.box(POST_CAP, (0, height / 2, z), (0.24, height, 0.24), faces="xXzZY")
-    for y in (0.35, 0.75, 1.1):
+        m.box(PAINT, (0, height / 2, z), (0.24, height, 0.24), faces="xXzZY")
+    for y in (0.45, 1.05):
         for side in (1, -1):
-            m.box(PAINT, (side * (thickness / 2 - 0.06), y, 0), (0.1, 0.16, length), faces="xXyY")
+            m.box(PAINT, (side * (thickness / 2 - 0.06), y, 0), (0.1, 0.2, length), faces=("X" if side > 0 else "x") + "Y")
     return m
 
 
