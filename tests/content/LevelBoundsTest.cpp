@@ -165,11 +165,12 @@ TEST_P(LevelBounds, WhatStandsUpFromTheGroundIsSolid) {
     int looked = 0;
     for (const auto& o : w.world().scene().objects()) {
         if (!o->activeInHierarchy() || moves(*o)) continue;
-        for (const engine::MeshRenderer* m : o->getComponents<engine::MeshRenderer>()) {
-            if (!m->isActiveAndEnabled() || !m->material.get() || kNotSolid.count(m->material->name))
-                continue;
-            const Box3 b = worldBounds(*o, m->center, m->size);
-            if (b.hi.y < kFlat) continue;
+        // A model is judged by its box, the space it stands for, and by the material
+        // the scene draws it in.
+        const auto probe = [&](const Vec3& centre, const Vec3& size, const std::string& material) {
+            if (kNotSolid.count(material)) return;
+            const Box3 b = worldBounds(*o, centre, size);
+            if (b.hi.y < kFlat) return;
             ++looked;
             // Into the middle of what shows above the ground, from above and from four sides.
             const float low = std::max(b.lo.y, 0.0f);
@@ -180,10 +181,15 @@ TEST_P(LevelBounds, WhatStandsUpFromTheGroundIsSolid) {
                                  aim - Vec3(0, 0, reach.z)};
             for (const Vec3& f : from)
                 if (!blocked(f, aim)) {
-                    faults << o->path() << " (" << m->material->name << ") lets a probe through\n";
+                    faults << o->path() << " (" << material << ") lets a probe through\n";
                     break;
                 }
-        }
+        };
+        for (const engine::MeshRenderer* m : o->getComponents<engine::MeshRenderer>())
+            if (m->isActiveAndEnabled() && m->material.get()) probe(m->center, m->size, m->material->name);
+        for (const engine::ModelRenderer* m : o->getComponents<engine::ModelRenderer>())
+            if (m->isActiveAndEnabled())
+                probe(m->center, m->size, m->material.get() ? m->material->name : m->model + "#" + m->node);
     }
     EXPECT_GT(looked, 0);
     EXPECT_EQ(faults.str(), "");

@@ -61,11 +61,18 @@ elseif(SHOT STREQUAL "level-edge-barrier")
 elseif(SHOT STREQUAL "garage")
   set(args --scene Garage)
   set(at 3)
-  set(checks "2000 #F29E1A #808594" "400 #FFD933")
+  # The showroom's model: the turntable's lit ring round the vehicle.
+  set(checks "2000 #F29E1A #808594" "400 #FFD933" "3000 #BFD0E5 --tolerance 2")
 elseif(SHOT STREQUAL "free-drive-level")
   set(args --free-level 1)
   set(at 5)
   set(checks "10000 #F29E1A" "1000 #FFFFFF")
+elseif(SHOT STREQUAL "free-drive-gates")
+  # Go pressed and the autopilot driving: the first gate 30 m ahead, its banner's
+  # lit arrows and white stripes, and the next coin's lit star face on the road.
+  set(args --free-level 1 --autoplay --click-at 2 640 440)
+  set(at 4)
+  set(checks "1000 #FFFFFF" "400 #FDFFF1 --tolerance 1" "30 #EFB018 --tolerance 2")
 elseif(SHOT STREQUAL "free-drive-hud")
   # Go pressed first: the gates box reads "Gates 0 / 3", under it the coins of
   # this run in coin yellow, and the Sound switch is lit green, the sound being on.
@@ -151,8 +158,9 @@ elseif(SHOT STREQUAL "bus-offroad-chase")
   # The first off-road level from the chase view.
   set(args --level 11)
   set(at 6)
-  # The HUD, and the bus's model from behind: its unlit brake lamps' dark red.
-  set(checks "2000 #F29E1A #29944D #FFFFFF" "60 #6F0808")
+  # The HUD, and the bus's model from behind: its unlit brake lamps' dark red;
+  # beside the track the trees' leaves, lit and shaded facets.
+  set(checks "2000 #F29E1A #29944D #FFFFFF" "60 #6F0808" "150 #215121 #112C14 --tolerance 2")
   set(camera_view "chase")
 elseif(SHOT STREQUAL "doors-open")
   # Stopped at level 1's first station (about 20.3 s) with the doors open and

@@ -5,7 +5,7 @@ import math
 
 from .scene import obj, comp, mesh, collider, prefab, road, tree, ground, ring, BOX, CYLINDER, SPHERE, PLANE
 from .ui import W, H, bind, panel, text, image, button, show, hide
-from . import models
+from . import models, setpieces
 from .materials import VEHICLE_PAINTS
 
 LEVELS = 12
@@ -95,10 +95,11 @@ def level_root(level):
                         comps=[collider((ROAD_WIDTH + 2, 4, 2), center=(0, 2, 0), trigger=True),
                                comp("checkpoint", NextcheckPoint=nxt, num="counterText", value=g, Song="passSound")],
                         children=[obj("Arch", comps=[
-                            c for size, centre in (((0.5, 5, 0.5), (-ROAD_WIDTH / 2 - 0.5, 2.5, 0)),
-                                                   ((0.5, 5, 0.5), (ROAD_WIDTH / 2 + 0.5, 2.5, 0)),
-                                                   ((ROAD_WIDTH + 1.5, 0.6, 0.5), (0, 5, 0)))
-                            for c in (mesh(BOX, size, "Gate", center=centre), collider(size, center=centre))])]))
+                            c for node, size, centre in (("Gate_Post_L", (0.5, 5, 0.5), (-ROAD_WIDTH / 2 - 0.5, 2.5, 0)),
+                                                         ("Gate_Post_R", (0.5, 5, 0.5), (ROAD_WIDTH / 2 + 0.5, 2.5, 0)),
+                                                         ("Gate_Banner", (ROAD_WIDTH + 1.5, 0.6, 0.5), (0, 5, 0)))
+                            for c in (models.model(setpieces.FREEDRIVE, node, size, center=centre, material="Gate"),
+                                      collider(size, center=centre))])]))
     # Coins along every stretch, weaving across the road.
     coins = []
     per = max(4, math.ceil((20 + level * 2) / (len(pts) - 1)))
@@ -109,7 +110,8 @@ def level_root(level):
             coins.append(obj(f"Coin {len(coins) + 1}", pos=(p[0], 1.0, p[1]),
                              comps=[collider((1.6, 2, 1.6), trigger=True), comp("coin", song="coinSound"),
                                     comp("Rotate2")],
-                             children=[obj("Face", rot=(90, 0, 0), comps=[mesh(CYLINDER, (1.0, 0.15, 1.0), "Coin")])]))
+                             children=[obj("Face", rot=(90, 0, 0), comps=[
+                                 models.model(setpieces.FREEDRIVE, "Coin", (1.0, 0.15, 1.0), material="Coin")])]))
     kids.append(obj("Coins", children=coins))
     # A rock waits above the road near the middle of the route and drops when the zone is entered.
     mid = len(pts) // 2
@@ -118,7 +120,7 @@ def level_root(level):
     rock_at = side(pts[mid - 1], pts[mid], ROAD_WIDTH / 2 + 2) if level % 2 else rock_at
     kids.append(obj("Falling Rock", id=f"{L}rock", active=False, pos=(rock_at[0], 14, rock_at[1]),
                     comps=[comp("Rigidbody", mass=800.0, isKinematic=True), collider((2.5, 2.5, 2.5)),
-                           mesh(SPHERE, (2.6, 2.4, 2.6), "Rock")]))
+                           models.model(setpieces.OFFROAD, "Boulder", (2.6, 2.4, 2.6), material="Rock")]))
     kids.append(obj("Rock Drop Zone", pos=(zone[0], 0, zone[1]), rot=(0, yaw_of(pts[mid - 1], pts[mid]), 0),
                     comps=[collider((ROAD_WIDTH, 4, 4), center=(0, 2, 0), trigger=True), comp("drop", rocktro=f"{L}rock")]))
     # Failure zones beside the road: water on even levels, cliff edges on odd ones.
@@ -134,7 +136,9 @@ def level_root(level):
                 # The lip is solid but low enough to drive over: the edge beyond it still fails the level.
                 lip, lip_at = (0.4, LIP_HEIGHT, SEGMENT * 0.6), (-sgn * 4, LIP_HEIGHT / 2, 0)
                 look = [mesh(BOX, (8, 0.2, SEGMENT * 0.6), "Danger", center=(0, 0.1, 0)),
-                        mesh(BOX, lip, "Rock", center=lip_at), collider(lip, center=lip_at)]
+                        models.model(setpieces.OFFROAD, "Lip", lip, center=lip_at, material="Rock",
+                                     turn=(0, 180, 0) if sgn > 0 else None),
+                        collider(lip, center=lip_at)]
                 name, marker = "Cliff Edge", "faila"
             hazards.append(obj(f"{name} {len(hazards) + 1}", pos=(c[0], 0, c[1]), rot=(0, yaw_of(a, b), 0),
                                comps=[*look, collider((8, 3, SEGMENT * 0.6), center=(0, 1.5, 0), trigger=True),
@@ -225,11 +229,12 @@ def scenery():
     spots = [(math.cos(i * 2.4) * (60 + (i * 37) % 200), math.sin(i * 2.4) * (60 + (i * 37) % 200) + 100, i)
              for i in range(60)]
     spots = [(x, z, i) for x, z, i in spots if off_every_road((x, z), ROAD_WIDTH / 2 + 4)]
-    trees = [tree(f"Tree {n + 1}", (x, 0, z), height=5 + (i % 4)) for n, (x, z, i) in enumerate(spots)]
+    trees = [setpieces.tree(f"Tree {n + 1}", (x, 0, z), height=5 + (i % 4), pine=i % 3 == 0)
+             for n, (x, z, i) in enumerate(spots)]
     x0, z0, x1, z1 = BOUNDS
     return [
         ground("Terrain", (x1 - x0, z1 - z0), "Grass", at=((x0 + x1) / 2, (z0 + z1) / 2)),
-        obj("Edge Fences", children=ring("Fence", x0, z0, x1, z1, "Barrier")),
+        obj("Edge Fences", children=ring("Fence", x0, z0, x1, z1, "Barrier", look=setpieces.fence("Barrier"))),
         obj("Trees", id="trees", children=trees),
         obj("Rain", id="rain", comps=[comp("rainmanage")], children=[
             obj(f"Streaks {i + 1}", pos=(0, 12, i * 40 - 100), comps=[

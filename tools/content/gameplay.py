@@ -11,7 +11,7 @@ import random
 
 from .scene import obj, comp, mesh, collider, prefab, road, tree, ground, plots_between, block, barrier, ring, BOX, CYLINDER, SPHERE, PLANE
 from .ui import W, H, bind, panel, text, image, button
-from . import models
+from . import models, setpieces
 from .materials import BUS_BODIES
 from .menus import LINKS
 
@@ -568,11 +568,12 @@ def offroad():
             for t in range(6):
                 ang = t * 1.05 + i + j
                 k += 1
-                trees.append(tree(f"Tree {k}", (cx + math.cos(ang) * 32, 0, cz + math.sin(ang) * 32),
-                                  height=5 + (k % 4)))
+                trees.append(setpieces.tree(f"Tree {k}", (cx + math.cos(ang) * 32, 0, cz + math.sin(ang) * 32),
+                                            height=5 + (k % 4), pine=(k // 4) % 2 == 1))
     return obj("Off-road", id="offroad", active=False, children=[
         obj("Terrain", pos=(0, -0.5, (z0 + z1) / 2), comps=[collider((x1 - x0, 1.0, z1 - z0))]),
-        obj("Edge Fences", children=ring("Fence", x0, z0, x1, z1, "Bark", gaps=[("south", *LINK_GAP)])),
+        obj("Edge Fences", children=ring("Fence", x0, z0, x1, z1, "Bark", gaps=[("south", *LINK_GAP)],
+                                                look=setpieces.fence("Bark"))),
         obj("Grass", children=plots_between(xs, zs, TRACK, OFF_BOUNDS, "Grass", flare=TRACK_FLARE,
                                             flare_material="Dirt")),
         obj("Dirt Roads", children=tracks), obj("Hills", children=hills), obj("Trees", children=trees)])
@@ -593,7 +594,7 @@ def hill(name, centre, size):
             x, z = x0 + c * HILL_CELL, z0 + r * HILL_CELL
             inside = 1.0 - (x / rx) ** 2 - (z / rz) ** 2
             heights.append(round(h * math.sqrt(inside), 3) if inside > 0 else 0.0)
-    return obj(name, pos=(centre[0], 0, centre[1]), comps=[mesh(SPHERE, size, "Grass")], children=[
+    return obj(name, pos=(centre[0], 0, centre[1]), comps=[setpieces.hill(size)], children=[
         obj("Ground", pos=(x0, 0, z0), comps=[comp("TerrainCollider", columns=cols, rows=rows, cellSize=HILL_CELL,
                                                    heights=heights)])])
 

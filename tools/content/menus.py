@@ -6,7 +6,7 @@ import os
 
 from .scene import obj, comp, mesh, BOX, CYLINDER, SPHERE
 from .ui import W, H, bind, panel, text, image, button, show, hide, grid
-from . import models
+from . import models, setpieces
 from .materials import BUS_BODIES, VEHICLE_PAINTS
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -34,11 +34,13 @@ def camera(pos, rot, name="Main Camera", id=None):
 
 def showroom(name="Showroom", *, on_table=(), spin=None):
     """The floor, the turntable and the wall; `on_table` ride the turntable, which turns at `spin` deg/s."""
-    table = [mesh(CYLINDER, (15, 0.1, 15), "Turntable")] + ([comp("Rotate", speed=spin)] if spin else [])
+    def look(node, size, material):
+        return models.model(setpieces.SHOWROOM, node, size, material=material)
+    table = [look("Turntable", (15, 0.1, 15), "Turntable")] + ([comp("Rotate", speed=spin)] if spin else [])
     return obj(name, comps=[], children=[
-        obj("Floor", pos=(0, -0.5, 0), comps=[mesh(BOX, (60, 1, 60), "Showroom")]),
+        obj("Floor", pos=(0, -0.5, 0), comps=[look("Floor", (60, 1, 60), "Showroom")]),
         obj("Turntable", pos=(0, 0.05, 0), comps=table, children=list(on_table)),
-        obj("Back Wall", pos=(0, 6, 18), comps=[mesh(BOX, (60, 12, 0.5), "Concrete")]),
+        obj("Back Wall", pos=(0, 6, 18), comps=[look("Back Wall", (60, 12, 0.5), "Concrete")]),
     ])
 
 

@@ -129,19 +129,20 @@ BARRIER_HEIGHT, BARRIER_THICKNESS = 1.2, 0.8
 BARRIER_SECTION = 20.0
 
 
-def barrier(name, a, b, material, *, height=BARRIER_HEIGHT, thickness=BARRIER_THICKNESS):
+def barrier(name, a, b, material, *, height=BARRIER_HEIGHT, thickness=BARRIER_THICKNESS, look=None):
     """A wall standing on the ground from point a to point b (x, z), as solid as it looks:
-    higher than any wheel, so a vehicle stops against it instead of climbing it."""
+    higher than any wheel, so a vehicle stops against it instead of climbing it.
+    `look(size, centre)` gives what draws it, when not a box."""
     import math
     dx, dz = b[0] - a[0], b[1] - a[1]
     length = math.hypot(dx, dz)
     size = (thickness, height, length)
     return obj(name, pos=((a[0] + b[0]) / 2, 0, (a[1] + b[1]) / 2), rot=(0, math.degrees(math.atan2(dx, dz)), 0),
-               comps=[mesh(BOX, size, material, center=(0, height / 2, 0)),
+               comps=[look(size, (0, height / 2, 0)) if look else mesh(BOX, size, material, center=(0, height / 2, 0)),
                       collider(size, center=(0, height / 2, 0))])
 
 
-def ring(prefix, x0, z0, x1, z1, material, *, gaps=()):
+def ring(prefix, x0, z0, x1, z1, material, *, gaps=(), look=None):
     """Barriers just inside the rectangle's edges, leaving `gaps`: (side, lo, hi) with side
     one of "south", "north" (lo, hi in x) or "west", "east" (lo, hi in z)."""
     t = BARRIER_THICKNESS / 2
@@ -167,7 +168,7 @@ def ring(prefix, x0, z0, x1, z1, material, *, gaps=()):
                 u, v = p + (q - p) * i / n, p + (q - p) * (i + 1) / n
                 ends = ((u, a[1]), (v, a[1])) if along_x else ((a[0], u), (a[0], v))
                 k += 1
-                out.append(barrier(f"{prefix} {side.capitalize()} {k}", *ends, material))
+                out.append(barrier(f"{prefix} {side.capitalize()} {k}", *ends, material, look=look))
     return out
 
 
