@@ -314,6 +314,7 @@ void DesktopGame::stepGame(double seconds) {
     input_.lookY += applyDeadZone(pad.rightY, kStickDeadZone) * turn;
     // The autopilot has the wheel: it sets the pedals after the player's controls.
     if (pilot_) pilot_->drive(input_);
+    app_->setRouteSignals(pilot_.has_value());
     app_->step(input_, seconds);
     input_.spendPresses();
 }
@@ -352,6 +353,7 @@ PadState DesktopGame::padState() const {
         s.leftTrigger = std::max(s.leftTrigger, axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
         s.rightTrigger = std::max(s.rightTrigger, axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
         s.handbrake = s.handbrake || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A);
+        s.horn = s.horn || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_LEFTSTICK);
     }
     return s;
 }
@@ -587,6 +589,12 @@ void DesktopGame::handle(const SDL_Event& e) {
                 input_.press(engine::Action::Camera);
             } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
                 input_.press(engine::Action::Reset);
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) {
+                input_.press(engine::Action::IndicatorLeft);
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) {
+                input_.press(engine::Action::IndicatorRight);
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) {
+                input_.press(engine::Action::Lights);
             }
             break;
         }
@@ -612,6 +620,11 @@ void DesktopGame::drawFrame() {
         // Under the widgets, so that a panel coming up covers them.
         const engine::Scene& scene = world_->scene();
         gl::paintRunCoins(*ui_, fit, runCoinsLine(scene, app_->runs().run()));
+        if (drivingScene())
+            gl::paintDashboard(*ui_, fit,
+                               dashboardFor(scene, app_->lamps().player(),
+                                            settings_.mph ? game::SpeedUnit::Mph : game::SpeedUnit::Kmh,
+                                            world_->cameraRig().currentView() == "driver"));
         gl::paintGarageBadge(*ui_, fit, garageBadge(scene, world_->prefs(), game::RotateBus::selectedCar));
     }
     // Under the level's screens: a pause or end panel dims them as it does the road.
@@ -900,14 +913,16 @@ int DesktopGame::run() {
         if (framesShown == 1) {
             // On the wall clock, so that a script timing the whole process from outside can read it.
             const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-            world_->log().write("desktop: first frame presented at " +
-                                std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count()) +
-                                " us since the epoch");
+            world_->log().write(
+                "desktop: first frame presented at " +
+                std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count()) +
+                " us since the epoch");
         }
         // Scripted runs count game time, not the wall's: they go as fast as they draw.
         if (!options_.fixedStep) {
             pacer.setRate(settings_.frameRateCap);
-            const double done = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double done =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (const double wait = pacer.waitAfter(done); wait > 0.0)
                 std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
@@ -918,7 +933,8 @@ int DesktopGame::run() {
     const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     char line[96];
     std::snprintf(line, sizeof line, "desktop: %lld frames in %.2f s (%.1f a second)",
-                  static_cast<long long>(framesShown), ran, ran > 0.0 ? static_cast<double>(framesShown) / ran : 0.0);
+                  static_cast<long long>(framesShown), ran,
+                  ran > 0.0 ? static_cast<double>(framesShown) / ran : 0.0);
     world_->log().write(line);
     if (keyPilot_) {
         std::printf("busgame: key pilot: %d driving key presses, %d clicks\n", pilotKeys_, pilotClicks_);

@@ -106,6 +106,7 @@ void App::step(const engine::InputFrame& input, double seconds) {
     recovery_.watch(*world_);
     runs_.observe(*world_);
     sounds_.update(cues_.read(*world_, input, runs_.run()), seconds);
+    lamps_.update(*world_, input, sounds_, routeSignals_, seconds);
 }
 
 }  // namespace game

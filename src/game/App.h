@@ -9,6 +9,7 @@
 #include "game/Recovery.h"
 #include "game/RunRecord.h"
 #include "game/SoundCueReader.h"
+#include "game/VehicleLamps.h"
 
 namespace game {
 
@@ -62,6 +63,10 @@ class App {
     RunTracker& runs() { return runs_; }
     // What the driving sounds play, and the indicator they tick for.
     const DrivingSounds& sounds() const { return sounds_; }
+    // The vehicles' head lamps and indicators.
+    const VehicleLamps& lamps() const { return lamps_; }
+    // While the autopilot drives, the player's vehicle signals its route's turns.
+    void setRouteSignals(bool on) { routeSignals_ = on; }
 
   private:
     App(std::unique_ptr<engine::World> owned, std::string assetDir);
@@ -73,6 +78,8 @@ class App {
     Recovery recovery_;
     SoundCueReader cues_;
     DrivingSounds sounds_;
+    VehicleLamps lamps_;
+    bool routeSignals_ = false;
 };
 
 }  // namespace game
