@@ -61,7 +61,7 @@ std::optional<Dashboard> dashboardFor(const engine::Scene& scene, const engine::
 
 Rect dashboardBox(float canvasWidth, float canvasHeight, bool full) {
     const float w = full ? 420.0f : 200.0f, h = full ? 120.0f : 76.0f;
-    const float bottom = canvasHeight > canvasWidth ? canvasHeight - 350.0f : canvasHeight - 12.0f;
+    const float bottom = canvasHeight > canvasWidth ? canvasHeight - 380.0f : canvasHeight - 12.0f;
     return {(canvasWidth - w) * 0.5f, bottom - h, w, h};
 }
 
