@@ -6,7 +6,8 @@
 namespace frontend {
 namespace {
 constexpr std::array<std::string_view, kActionCount> kActionNames = {
-    "Accelerate", "Brake", "SteerLeft", "SteerRight", "Handbrake", "Back", "Camera", "Reset"};
+    "Accelerate", "Brake", "SteerLeft", "SteerRight",    "Handbrake",      "Back",
+    "Camera",     "Reset", "Horn",      "IndicatorLeft", "IndicatorRight", "Lights"};
 }
 
 std::string_view actionName(Action a) {
@@ -35,8 +36,7 @@ std::optional<engine::Key> actionKey(Action a) {
             return engine::Key::Escape;
         case Action::Camera:
             return engine::Key::C;
-        case Action::Reset:
-        case Action::Count:
+        default:
             break;
     }
     return std::nullopt;
@@ -52,6 +52,10 @@ KeyBindings KeyBindings::defaults() {
     b.set(Action::Back, {"Escape"});
     b.set(Action::Camera, {"C"});
     b.set(Action::Reset, {"R"});
+    b.set(Action::Horn, {"H"});
+    b.set(Action::IndicatorLeft, {"Q"});
+    b.set(Action::IndicatorRight, {"E"});
+    b.set(Action::Lights, {"L"});
     return b;
 }
 
@@ -150,6 +154,14 @@ std::optional<engine::Action> frameAction(Action a) {
             return engine::Action::Camera;
         case Action::Reset:
             return engine::Action::Reset;
+        case Action::Horn:
+            return engine::Action::Horn;
+        case Action::IndicatorLeft:
+            return engine::Action::IndicatorLeft;
+        case Action::IndicatorRight:
+            return engine::Action::IndicatorRight;
+        case Action::Lights:
+            return engine::Action::Lights;
         default:
             return std::nullopt;
     }
@@ -173,6 +185,7 @@ void ControlMapper::apply(engine::InputFrame& input, const PadState& pad, const 
     input.brake = std::fmax(keyBrake, applyDeadZone(pad.leftTrigger, kTriggerDeadZone));
     input.steer = std::clamp(keySteer != 0.0f ? keySteer : padSteer, -1.0f, 1.0f);
     input.hold(engine::Action::Handbrake, held(Action::Handbrake) || pad.handbrake);
+    input.hold(engine::Action::Horn, held(Action::Horn) || pad.horn || touch.horn);
 }
 
 }  // namespace frontend

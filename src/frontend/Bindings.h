@@ -16,7 +16,21 @@
 
 namespace frontend {
 
-enum class Action { Accelerate, Brake, SteerLeft, SteerRight, Handbrake, Back, Camera, Reset, Count };
+enum class Action {
+    Accelerate,
+    Brake,
+    SteerLeft,
+    SteerRight,
+    Handbrake,
+    Back,
+    Camera,
+    Reset,
+    Horn,
+    IndicatorLeft,
+    IndicatorRight,
+    Lights,
+    Count
+};
 inline constexpr int kActionCount = static_cast<int>(Action::Count);
 
 std::string_view actionName(Action a);
@@ -62,6 +76,7 @@ struct PadState {
     float leftTrigger = 0.0f;
     float rightTrigger = 0.0f;
     bool handbrake = false;
+    bool horn = false;
     float rightX = 0.0f, rightY = 0.0f;  // looking around
 };
 
@@ -70,6 +85,9 @@ struct TouchState {
     bool left = false, right = false, accelerate = false, brake = false;
     // Held only for drawing: a finger going down on one presses its action.
     bool camera = false, reset = false;
+    bool horn = false;  // sounds while held, as its key does
+    bool indicatorLeft = false, indicatorRight = false;
+    bool lights = false;
 };
 
 // Analog values close to rest read as rest, and the rest of the travel is

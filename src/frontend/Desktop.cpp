@@ -321,6 +321,7 @@ void DesktopGame::stepGame(double seconds) {
     input_.lookY += applyDeadZone(pad.rightY, kStickDeadZone) * turn;
     // The autopilot has the wheel: it sets the pedals after the player's controls.
     if (pilot_) pilot_->drive(input_);
+    app_->setRouteSignals(pilot_.has_value());
     app_->step(input_, seconds);
     input_.spendPresses();
 }
@@ -359,6 +360,7 @@ PadState DesktopGame::padState() const {
         s.leftTrigger = std::max(s.leftTrigger, axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
         s.rightTrigger = std::max(s.rightTrigger, axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
         s.handbrake = s.handbrake || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A);
+        s.horn = s.horn || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_LEFTSTICK);
     }
     return s;
 }
@@ -594,6 +596,12 @@ void DesktopGame::handle(const SDL_Event& e) {
                 input_.press(engine::Action::Camera);
             } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
                 input_.press(engine::Action::Reset);
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) {
+                input_.press(engine::Action::IndicatorLeft);
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) {
+                input_.press(engine::Action::IndicatorRight);
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) {
+                input_.press(engine::Action::Lights);
             }
             break;
         }
@@ -619,6 +627,11 @@ void DesktopGame::drawFrame() {
         // Under the widgets, so that a panel coming up covers them.
         const engine::Scene& scene = world_->scene();
         gl::paintRunCoins(*ui_, fit, runCoinsLine(scene, app_->runs().run()));
+        if (drivingScene())
+            gl::paintDashboard(*ui_, fit,
+                               dashboardFor(scene, app_->lamps().player(),
+                                            settings_.mph ? game::SpeedUnit::Mph : game::SpeedUnit::Kmh,
+                                            world_->cameraRig().currentView() == "driver"));
         gl::paintGarageBadge(*ui_, fit, garageBadge(scene, world_->prefs(), game::RotateBus::selectedCar));
     }
     // Under the level's screens: a pause or end panel dims them as it does the road.

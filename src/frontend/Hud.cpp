@@ -6,6 +6,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Vehicle.h"
 #include "engine/scene/Binding.h"
 #include "engine/services/Preferences.h"
 #include "engine/ui/Widgets.h"
@@ -48,6 +49,20 @@ std::optional<Guide> guideFor(const engine::Scene& scene, const game::Route& rou
     const glm::vec3 at = vehicle->position();
     return Guide{bearingDegrees(at, vehicle->rotation(), target->point), groundDistance(at, target->point),
                  target->kind};
+}
+
+std::optional<Dashboard> dashboardFor(const engine::Scene& scene, const engine::Lamps& lamps,
+                                      game::SpeedUnit unit, bool driverView) {
+    const engine::SceneObject* player = scene.findWithTag("Player");
+    const engine::Vehicle* vehicle = player ? player->getComponent<engine::Vehicle>() : nullptr;
+    if (!vehicle || !player->activeInHierarchy()) return std::nullopt;
+    return Dashboard{game::readInstruments(*vehicle, unit), unit, lamps, driverView};
+}
+
+Rect dashboardBox(float canvasWidth, float canvasHeight, bool full) {
+    const float w = full ? 420.0f : 200.0f, h = full ? 120.0f : 76.0f;
+    const float bottom = canvasHeight > canvasWidth ? canvasHeight - 380.0f : canvasHeight - 12.0f;
+    return {(canvasWidth - w) * 0.5f, bottom - h, w, h};
 }
 
 std::optional<Guide> guideFor(const engine::Scene& scene) {

@@ -10,7 +10,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/render/Renderers.h"
 #include "frontend/Canvas.h"
+#include "game/Instruments.h"
 #include "game/Route.h"
 #include "game/RunRecord.h"
 #include "game/StationHold.h"
@@ -86,6 +88,22 @@ inline constexpr Rect kRunCoinsBox{20.0f, 88.0f, 260.0f, 44.0f};
 std::string_view garageBadge(const engine::Scene& scene, const engine::Preferences& prefs, int selectedCar);
 // Where the price tag of a vehicle for sale stands.
 inline constexpr Rect kGarageBadge{kCanvasWidth * 0.5f - 150.0f, 80.0f, 300.0f, 60.0f};
+
+// The speedometer, the gear and the lamps of the player's vehicle. Every
+// driving view shows the speed and gear; the driver's view shows the whole
+// dashboard, with the indicator and head lamp tell-tales.
+struct Dashboard {
+    game::Instruments instruments;
+    game::SpeedUnit unit = game::SpeedUnit::Kmh;
+    engine::Lamps lamps;  // as the vehicle's own lamps show them this frame
+    bool full = false;    // the driver's view
+};
+// Nothing without an active vehicle tagged "Player".
+std::optional<Dashboard> dashboardFor(const engine::Scene& scene, const engine::Lamps& lamps,
+                                      game::SpeedUnit unit, bool driverView);
+// Bottom centre between the thumbs' controls; on a portrait canvas, where the
+// controls take the whole width, over them.
+Rect dashboardBox(float canvasWidth, float canvasHeight, bool full);
 
 // What a button does to the sound, read from its bindings.
 enum class SoundSwitch { None, Off, On, Music };

@@ -16,8 +16,11 @@ std::vector<TouchButton> touchButtons(float w, float h) {
     // Thumb-sized, in the bottom corners: steering left, pedals right. The
     // camera and the reset, pressed now and then, sit out of the thumbs' way:
     // in landscape under the levels' own buttons in the top-right corner; in
-    // portrait, where the tip line runs across the top, over the pedals.
+    // portrait, where the tip line runs across the top, over the pedals. The
+    // horn sits beside them, the indicators over the steering thumb.
     const float top = h > w ? h - 330 : 140;
+    // In portrait the free drive's Controls button sits right over the steering.
+    const float signals = h > w ? h - 370 : h - 270;
     return {
         {Action::SteerLeft, {40, h - 180, 140, 140}, "<"},
         {Action::SteerRight, {200, h - 180, 140, 140}, ">"},
@@ -25,6 +28,9 @@ std::vector<TouchButton> touchButtons(float w, float h) {
         {Action::Accelerate, {w - 180, h - 220, 140, 180}, "Go"},
         {Action::Camera, {w - 130, top, 100, 90}, "View"},
         {Action::Reset, {w - 240, top, 100, 90}, "Reset"},
+        {Action::Horn, {w - 350, top, 100, 90}, "Horn"},
+        {Action::IndicatorLeft, {40, signals, 140, 76}, "<<"},
+        {Action::IndicatorRight, {200, signals, 140, 76}, ">>"},
     };
 }
 
@@ -57,6 +63,18 @@ TouchState touchStateFor(const std::vector<TouchButton>& buttons,
                     break;
                 case Action::Reset:
                     t.reset = true;
+                    break;
+                case Action::Horn:
+                    t.horn = true;
+                    break;
+                case Action::IndicatorLeft:
+                    t.indicatorLeft = true;
+                    break;
+                case Action::IndicatorRight:
+                    t.indicatorRight = true;
+                    break;
+                case Action::Lights:
+                    t.lights = true;
                     break;
                 default:
                     break;
@@ -137,6 +155,16 @@ Rect row(int i, float x, float w) {
     return {x, kTop + static_cast<float>(i) * (kRowHeight + 4.0f), w, kRowHeight};
 }
 
+// The key bindings take two columns under the other settings: one column of
+// every action would run past the Close button.
+constexpr int kBindingRows = 8;
+Rect bindingLabel(int i) {
+    return i < kBindingRows ? row(4 + i, kLabelX, 250) : row(4 + i - kBindingRows, 680, 220);
+}
+Rect bindingButton(int i) {
+    return i < kBindingRows ? row(4 + i, 560, 100) : row(4 + i - kBindingRows, 900, 100);
+}
+
 std::string keyList(const KeyBindings& b, Action a) {
     std::string out;
     for (const std::string& k : b.keys(a)) out += (out.empty() ? "" : ", ") + k;
@@ -178,7 +206,7 @@ std::vector<std::pair<Rect, std::string>> SettingsScreen::labels(const Settings&
         const auto a = static_cast<Action>(i);
         const std::string text = waiting_ == a ? std::string(actionName(a)) + ": press a key (Esc cancels)"
                                                : std::string(actionName(a)) + ": " + keyList(s.bindings, a);
-        out.push_back({row(4 + i, kLabelX, 400), text});
+        out.push_back({bindingLabel(i), text});
     }
     // Between the last row and the Close button.
     if (!notice_.empty()) out.push_back({{kLabelX, 592, 680, 26}, notice_});
@@ -193,8 +221,7 @@ std::vector<OverlayButton> SettingsScreen::buttons(const Settings&) const {
     out.push_back({VolumeDown, row(2, kButtonX, 120), "-"});
     out.push_back({VolumeUp, row(2, kButtonX + 130, 120), "+"});
     out.push_back({FrameRate, row(3, kButtonX, 250), "Switch"});
-    for (int i = 0; i < kActionCount; ++i)
-        out.push_back({FirstBinding + i, row(4 + i, kButtonX, 250), "Change"});
+    for (int i = 0; i < kActionCount; ++i) out.push_back({FirstBinding + i, bindingButton(i), "Change"});
     out.push_back({Close, {540, 620, 200, 48}, "Close"});
     return out;
 }

@@ -104,6 +104,22 @@ bool braking(const engine::Vehicle& v) {
     return c.handbrake || (v.reversing() ? c.throttle : c.brake) > 0.05f;
 }
 
+bool lampLit(engine::Lamp lamp, bool braking, const engine::Lamps& on) {
+    switch (lamp) {
+        case engine::Lamp::Head:
+            return on.head;
+        case engine::Lamp::IndicatorLeft:
+            return on.indicatorLeft;
+        case engine::Lamp::IndicatorRight:
+            return on.indicatorRight;
+        case engine::Lamp::Brake:
+        case engine::Lamp::None:
+            // A lit look outside a named lamp is a brake lamp, as the first models had them.
+            break;
+    }
+    return braking;
+}
+
 glm::mat4 modelBase(const engine::ModelRenderer& m) {
     const engine::SceneObject& o = m.object();
     if (m.wheel >= 0)
@@ -135,11 +151,12 @@ void appendModelPieces(const engine::ModelRenderer& m, const engine::Assets& ass
     }
     const glm::mat4 base = modelBase(m) * m.fromModel();
     const engine::Vehicle* vehicle = m.object().getComponentInParent<engine::Vehicle>();
-    const bool lit = vehicle && braking(*vehicle);
+    const bool brakes = vehicle && braking(*vehicle);
     for (const int n : m.nodes()) {
         const engine::ModelNode& node = model->nodes[static_cast<std::size_t>(n)];
         if (node.parts.empty()) continue;
         const glm::mat4 at = base * node.global;
+        const bool lit = lampLit(node.lamp, brakes, m.lamps);
         for (const engine::ModelPart& p : node.parts) {
             const engine::MaterialHandle h = lit && p.lit ? p.lit : p.material;
             const engine::Material* mat = p.paint && m.material ? m.material.get() : assets.material(h);

@@ -130,6 +130,9 @@ glm::mat4 modelBase(const engine::ModelRenderer& m);
 // Brake pedal pressed while going forward, throttle while reversing, or the
 // handbrake: the brake lamps are lit.
 bool braking(const engine::Vehicle& v);
+// Whether a piece of `lamp` shows its lit look: the brake lamps while
+// braking, the others as the game switched them.
+bool lampLit(engine::Lamp lamp, bool braking, const engine::Lamps& on);
 
 // The mesh to draw for `mesh` at `model` seen from `eye`: its coarse version
 // (and that one's, in turn) while it is small on screen.

@@ -76,7 +76,8 @@ Settings parseSettings(const std::string& text, std::string& problems) {
         return true;
     });
     readKey(j, "frameRateCap", problems, "30 or 60", [&](const json& v) {
-        if (!v.is_number_integer() || (v.get<std::int64_t>() != 30 && v.get<std::int64_t>() != 60)) return false;
+        if (!v.is_number_integer() || (v.get<std::int64_t>() != 30 && v.get<std::int64_t>() != 60))
+            return false;
         s.frameRateCap = v.get<int>();
         return true;
     });
@@ -93,6 +94,11 @@ Settings parseSettings(const std::string& text, std::string& problems) {
                 s.cameraView = v.get<std::string>();
                 return true;
             });
+    readKey(j, "speedUnit", problems, "\"km/h\" or \"mph\"", [&](const json& v) {
+        if (!v.is_string() || (v != "km/h" && v != "mph")) return false;
+        s.mph = v == "mph";
+        return true;
+    });
     readKey(j, "keys", problems, "an object of action names and key lists", [&](const json& v) {
         if (!v.is_object()) return false;
         KeyBindings bindings = s.bindings;
@@ -145,6 +151,7 @@ std::string formatSettings(const Settings& s) {
                     {"showFrameRate", s.showFrameRate},
                     {"frameRateCap", s.frameRateCap == 30 ? 30 : 60},
                     {"cameraView", s.cameraView},
+                    {"speedUnit", s.mph ? "mph" : "km/h"},
                     {"keys", keys}};
     return j.dump(2) + "\n";
 }

@@ -21,6 +21,7 @@ struct Settings {
     std::string cameraView = "follow";  // the driving view chosen last, one of the camera rig's
     bool showFrameRate = false;
     int frameRateCap = 60;  // 60, or 30 to save the battery
+    bool mph = false;       // the speedometer in miles an hour instead of km/h
     KeyBindings bindings = KeyBindings::defaults();
 
     friend bool operator==(const Settings&, const Settings&) = default;

@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "tools/Headless.h"
 #include "frontend/Desktop.h"
+#include "tools/Headless.h"
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)

@@ -107,6 +107,7 @@ void App::step(const engine::InputFrame& input, double seconds) {
     runs_.observe(*world_);
     const StationHold& hold = hold_.observe(*world_);
     sounds_.update(cues_.read(*world_, input, runs_.run(), hold), seconds);
+    lamps_.update(*world_, input, sounds_, routeSignals_, seconds);
 }
 
 }  // namespace game

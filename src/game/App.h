@@ -9,6 +9,7 @@
 #include "game/Recovery.h"
 #include "game/RunRecord.h"
 #include "game/SoundCueReader.h"
+#include "game/VehicleLamps.h"
 
 namespace game {
 
@@ -64,6 +65,10 @@ class App {
     const DrivingSounds& sounds() const { return sounds_; }
     // Why the bus is held at a station, as the last step left it.
     const StationHold& hold() const { return hold_.hold(); }
+    // The vehicles' head lamps and indicators.
+    const VehicleLamps& lamps() const { return lamps_; }
+    // While the autopilot drives, the player's vehicle signals its route's turns.
+    void setRouteSignals(bool on) { routeSignals_ = on; }
 
   private:
     App(std::unique_ptr<engine::World> owned, std::string assetDir);
@@ -76,6 +81,8 @@ class App {
     StationHoldTracker hold_;
     SoundCueReader cues_;
     DrivingSounds sounds_;
+    VehicleLamps lamps_;
+    bool routeSignals_ = false;
 };
 
 }  // namespace game

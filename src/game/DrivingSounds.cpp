@@ -21,8 +21,6 @@ constexpr float kHardBrakePedal = 0.85f;
 constexpr float kSquealFromKmh = 15.0f;
 constexpr float kHandbrakeSquealFromKmh = 20.0f;
 constexpr float kSlideFromMs = 2.5f;
-// Indicator relays click about eighty times a minute.
-constexpr double kBlinkHalfSeconds = 0.38;
 
 }  // namespace
 
@@ -160,7 +158,7 @@ void DrivingSounds::updateIndicator(const SoundCues& cues, double seconds) {
 void DrivingSounds::update(const SoundCues& cues, double seconds) {
     const double dt = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 0.25) : 0.0;
     if (!cues.driving) {
-        for (Loop* l : {&engine_, &squeal_, &ambience_, &rain_}) silence(*l);
+        for (Loop* l : {&engine_, &squeal_, &ambience_, &rain_, &horn_}) silence(*l);
         indicator_ = Indicator::Off;
         lit_ = turned_ = false;
         hardBrakeSeconds_ = 0.0;
@@ -227,6 +225,8 @@ void DrivingSounds::update(const SoundCues& cues, double seconds) {
         if (cues.doorsOpen != last_.doorsOpen)
             once(doors_, cues.doorsOpen ? kDoorOpen : kDoorClose, 0.5f * duck_);
     }
+    // A horn is a warning: it sounds over a voice, and a car's sounds higher than the bus's.
+    run(horn_, kHorn, cues.horn ? 0.7f / duck_ : 0.0f, cues.bus ? 1.0f : 1.35f, 0.02f, 0.08f, dt);
     updateIndicator(cues, dt);
     last_ = cues;
 }

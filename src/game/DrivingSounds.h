@@ -34,6 +34,7 @@ struct SoundCues {
     bool doorsOpen = false;      // a door of it is open
     bool indicatorLeft = false;  // pressed in this frame
     bool indicatorRight = false;
+    bool horn = false;   // held down in this frame
     float steer = 0.0f;  // -1 left to 1 right
     Surroundings surroundings = Surroundings::None;
     bool raining = false;
@@ -74,6 +75,8 @@ class Gearbox {
 };
 
 enum class Indicator { Off, Left, Right };
+// Indicator relays click about eighty times a minute: lit, then dark, this long each.
+inline constexpr double kBlinkHalfSeconds = 0.38;
 
 class DrivingSounds {
   public:
@@ -90,6 +93,7 @@ class DrivingSounds {
     static constexpr const char* kBirds = "birds";
     static constexpr const char* kMeadow = "meadow";
     static constexpr const char* kRain = "rain";
+    static constexpr const char* kHorn = "bushorn";
 
     // How far the rest goes down while a voice speaks.
     static constexpr float kDucked = 0.3f;
@@ -127,7 +131,7 @@ class DrivingSounds {
     engine::SoundOutput& output_;
     const engine::Assets& assets_;
     Gearbox gearbox_{Gearbox::kDiesel};
-    Loop engine_, squeal_, ambience_, rain_;
+    Loop engine_, squeal_, ambience_, rain_, horn_;
     engine::SoundVoice brakes_, doors_, relay_;
     SoundCues last_;
     float duck_ = 1.0f;

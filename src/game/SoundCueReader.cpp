@@ -98,6 +98,7 @@ SoundCues SoundCueReader::read(const engine::World& world, const engine::InputFr
         if (&p->object() == &car) cues.doorsOpen = doorOpen(p->doorFront) || doorOpen(p->doorBack);
     cues.indicatorLeft = input.wasPressed(engine::Action::IndicatorLeft);
     cues.indicatorRight = input.wasPressed(engine::Action::IndicatorRight);
+    cues.horn = input.holds(engine::Action::Horn);
     cues.surroundings = surroundingsOf(run);
     for (const engine::SceneObject* r : rain_) cues.raining = cues.raining || r->activeInHierarchy();
     for (const engine::AudioSource* v : voices_) cues.speaking = cues.speaking || v->isPlaying();

@@ -170,6 +170,7 @@ int autoplay(game::App& app, const HeadlessOptions& o, std::ostream& out) {
     const std::string name =
         bus ? "level " + std::to_string(o.level) : "free-drive level " + std::to_string(o.freeLevel);
     Autopilot pilot(world);
+    app.setRouteSignals(true);
     FrameHashes hashes(o.hashFile);
     engine::InputFrame input;
     bool held = false;

@@ -28,7 +28,7 @@ TEST(KeyBindings, BindingAKeyTakesItFromItsOldActionAndKeepsTwoKeys) {
 
 TEST(ControlMapper, KeyPressesReachTheFrameAsTheirOwnKeyTheirActionsKeyAndTheirAction) {
     KeyBindings b = KeyBindings::defaults();
-    b.bind(Action::Back, "Q");
+    b.bind(Action::Back, "K");
     b.bind(Action::Camera, "V");
     const ControlMapper m(b);
     using engine::InputFrame;
@@ -40,7 +40,7 @@ TEST(ControlMapper, KeyPressesReachTheFrameAsTheirOwnKeyTheirActionsKeyAndTheirA
     const Case cases[] = {
         // still the back key, and the engine's own Escape
         {"Escape", {engine::Key::Escape}, InputFrame::bit(engine::Action::Back)},
-        {"Q", {engine::Key::Escape}, InputFrame::bit(engine::Action::Back)},  // rebound back key
+        {"K", {engine::Key::Escape}, InputFrame::bit(engine::Action::Back)},  // rebound back key
         {"V", {engine::Key::C}, InputFrame::bit(engine::Action::Camera)},     // rebound camera key
         {"C", {engine::Key::C}, InputFrame::bit(engine::Action::Camera)},     // kept as the older camera key
         {"W", {engine::Key::W, engine::Key::Up}, 0},
@@ -106,9 +106,63 @@ TEST(ControlMapper, ReleasedAndFocusLostKeysLetGo) {
     EXPECT_EQ(in.steer, 0.0f);
 }
 
+// H sounds the horn while held (as the pad's stick button and the touch horn
+// do); Q, E and L press the indicators and the lights once a key press, and a
+// rebound key does the same.
+TEST(ControlMapper, HornIndicatorsAndLightsFromTheirKeys) {
+    using engine::InputFrame;
+    struct Case {
+        const char* key;
+        std::uint32_t pressed;
+        bool hornHeld;
+    };
+    const Case cases[] = {
+        {"H", InputFrame::bit(engine::Action::Horn), true},
+        {"Q", InputFrame::bit(engine::Action::IndicatorLeft), false},
+        {"E", InputFrame::bit(engine::Action::IndicatorRight), false},
+        {"L", InputFrame::bit(engine::Action::Lights), false},
+        {"J", 0, false},
+    };
+    for (const Case& c : cases) {
+        ControlMapper m;
+        InputFrame frame;
+        m.press(c.key, frame);
+        m.keyDown(c.key);
+        m.apply(frame, {}, {});
+        EXPECT_EQ(frame.pressed, c.pressed) << c.key;
+        EXPECT_EQ(frame.holds(engine::Action::Horn), c.hornHeld) << c.key;
+        // None of them is a key the behaviours check.
+        EXPECT_TRUE(frame.keys.empty()) << c.key;
+        m.keyUp(c.key);
+        frame.spendPresses();
+        m.apply(frame, {}, {});
+        EXPECT_FALSE(frame.holds(engine::Action::Horn)) << c.key << " let go";
+    }
+    KeyBindings b = KeyBindings::defaults();
+    b.bind(Action::Horn, "B");
+    ControlMapper rebound(b);
+    rebound.keyDown("B");
+    InputFrame frame;
+    rebound.apply(frame, {}, {});
+    EXPECT_TRUE(frame.holds(engine::Action::Horn));
+
+    frontend::PadState pad;
+    pad.horn = true;
+    frontend::TouchState touch;
+    ControlMapper m;
+    InputFrame byPad, byTouch, none;
+    m.apply(byPad, pad, {});
+    touch.horn = true;
+    m.apply(byTouch, {}, touch);
+    m.apply(none, {}, {});
+    EXPECT_TRUE(byPad.holds(engine::Action::Horn));
+    EXPECT_TRUE(byTouch.holds(engine::Action::Horn));
+    EXPECT_FALSE(none.holds(engine::Action::Horn));
+}
+
 TEST(TouchControls, FingersOnTheControlsHoldThem) {
     const auto& buttons = frontend::touchButtons();
-    ASSERT_EQ(buttons.size(), 6u);
+    ASSERT_EQ(buttons.size(), 9u);
     auto centre = [&](Action a) {
         for (const auto& b : buttons)
             if (b.action == a) return std::pair{b.rect.centerX(), b.rect.centerY()};
@@ -126,6 +180,12 @@ TEST(TouchControls, FingersOnTheControlsHoldThem) {
     EXPECT_FALSE(t.reset);
     EXPECT_TRUE(frontend::touchStateFor(buttons, {centre(Action::Reset)}).reset);
     EXPECT_FALSE(frontend::touchStateFor(buttons, {centre(Action::Reset)}).camera);
+    EXPECT_FALSE(t.horn);
+    EXPECT_TRUE(frontend::touchStateFor(buttons, {centre(Action::Horn)}).horn);
+    const auto signalling = frontend::touchStateFor(buttons, {centre(Action::IndicatorRight)});
+    EXPECT_TRUE(signalling.indicatorRight);
+    EXPECT_FALSE(signalling.indicatorLeft);
+    EXPECT_FALSE(signalling.right);
 }
 
 // The camera and reset buttons press their frame actions once per finger
@@ -138,14 +198,17 @@ TEST(TouchControls, AFingerDownOnTheCameraOrResetButtonPressesItsAction) {
         const std::string shape =
             std::to_string(static_cast<int>(cw)) + "x" + std::to_string(static_cast<int>(ch));
         const auto buttons = frontend::touchButtons(cw, ch);
-        ASSERT_EQ(buttons.size(), 6u);
+        ASSERT_EQ(buttons.size(), 9u);
         for (const frontend::TouchButton& b : buttons) {
             engine::InputFrame frame;
             frontend::touchDown(buttons, b.rect.centerX(), b.rect.centerY(), frame);
             const unsigned expected =
-                b.action == Action::Camera  ? engine::InputFrame::bit(engine::Action::Camera)
-                : b.action == Action::Reset ? engine::InputFrame::bit(engine::Action::Reset)
-                                            : 0u;
+                b.action == Action::Camera           ? engine::InputFrame::bit(engine::Action::Camera)
+                : b.action == Action::Reset          ? engine::InputFrame::bit(engine::Action::Reset)
+                : b.action == Action::Horn           ? engine::InputFrame::bit(engine::Action::Horn)
+                : b.action == Action::IndicatorLeft  ? engine::InputFrame::bit(engine::Action::IndicatorLeft)
+                : b.action == Action::IndicatorRight ? engine::InputFrame::bit(engine::Action::IndicatorRight)
+                                                     : 0u;
             EXPECT_EQ(frame.pressed, expected) << b.label << " on " << shape;
             EXPECT_TRUE(frame.keys.empty()) << b.label;
             // Whole on the canvas, and apart: a finger is on one control at most.
@@ -165,7 +228,11 @@ TEST(TouchControls, AFingerDownOnTheCameraOrResetButtonPressesItsAction) {
             if (b.action == Action::Brake || b.action == Action::Accelerate) {
                 EXPECT_GT(b.rect.x, cw / 2) << b.label << " on " << shape;
             }
-            if (b.action != Action::Camera && b.action != Action::Reset) {
+            // The indicators by the steering thumb too.
+            if (b.action == Action::IndicatorLeft || b.action == Action::IndicatorRight) {
+                EXPECT_LT(b.rect.x + b.rect.w, cw / 2) << b.label << " on " << shape;
+            }
+            if (b.action != Action::Camera && b.action != Action::Reset && b.action != Action::Horn) {
                 EXPECT_GT(b.rect.y, ch * 0.6f) << b.label << " on " << shape;
             }
         }
@@ -262,9 +329,10 @@ TEST(TouchControls, TheCameraAndResetButtonsCoverNoButtonShownWithThem) {
         // In portrait all of them; in landscape the free drive's Controls button
         // has always sat by the steering.
         for (const frontend::TouchButton& t : frontend::touchButtons(fit.width, fit.height))
-            if (t.action == Action::Camera || t.action == Action::Reset || fit.portrait())
+            if (t.action == Action::Camera || t.action == Action::Reset || t.action == Action::Horn ||
+                fit.portrait())
                 covering.push_back(t);
-        ASSERT_EQ(covering.size(), fit.portrait() ? 6u : 2u);
+        ASSERT_EQ(covering.size(), fit.portrait() ? 9u : 3u);
         std::function<void(const engine::SceneObject&, const std::string&, bool)> visit =
             [&](const engine::SceneObject& o, const std::string& scene, bool onScreen) {
                 const auto ctx = frontend::LayoutContext::of(fit, &layouts, scene);

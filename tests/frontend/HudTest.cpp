@@ -11,6 +11,7 @@
 #include "freedrive/checkpoint.h"
 #include "freedrive/finish.h"
 #include "frontend/Hud.h"
+#include "frontend/Overlays.h"
 #include "support/TestWorld.h"
 
 using engine::BoxCollider;
@@ -192,4 +193,22 @@ TEST(HoldLine, EachPhaseOfAStationsHoldSaysWhatIsHappening) {
         {game::HoldPhase::Go, "Go! Drive on"},
     };
     for (const auto& c : cases) EXPECT_EQ(frontend::holdLine(c.phase), c.line);
+}
+
+// The dashboard, small or whole, stays on the canvas and off every touch
+// control, in landscape and in portrait.
+TEST(Dashboard, ClearOfTheTouchControlsOnEveryShape) {
+    const std::pair<float, float> canvases[] = {
+        {1280, 720}, {720, 1280}, {1560, 720}, {1280, 960}, {720, 1560}};
+    for (const auto& [cw, ch] : canvases)
+        for (const bool full : {false, true}) {
+            const frontend::Rect d = frontend::dashboardBox(cw, ch, full);
+            EXPECT_TRUE(d.x >= 0 && d.y >= 0 && d.x + d.w <= cw && d.y + d.h <= ch) << cw << "x" << ch;
+            for (const frontend::TouchButton& b : frontend::touchButtons(cw, ch)) {
+                const frontend::Rect& r = b.rect;
+                EXPECT_FALSE(r.x < d.x + d.w && d.x < r.x + r.w && r.y < d.y + d.h && d.y < r.y + r.h)
+                    << b.label << " under the " << (full ? "dashboard" : "speed box") << " on " << cw << "x"
+                    << ch;
+            }
+        }
 }

@@ -52,6 +52,8 @@ TEST(SettingsText, EachBadValueKeepsItsDefaultAndIsNamed) {
         {R"({"keys": {"Camera": []}})", "Camera"},
         {R"({"keys": {"Camera": ["A", "B", "C"]}})", "Camera"},
         {R"({"keys": {"Camera": [3]}})", "Camera"},
+        {R"({"speedUnit": "kph"})", "\"speedUnit\""},
+        {R"({"speedUnit": true})", "\"speedUnit\""},
         {R"([1, 2])", "JSON object"},
         {R"({"width": )", "parse error"},
         // Out of range at full width, not wrapped into range.
@@ -71,11 +73,15 @@ TEST(SettingsText, EachBadValueKeepsItsDefaultAndIsNamed) {
         EXPECT_NE(problems.find(c.named), std::string::npos) << c.text << " -> " << problems;
     }
     std::string problems;
-    const Settings s =
-        frontend::parseSettings(R"({"width": 5, "height": 1000, "keys": {"Back": ["Q"]}})", problems);
+    const Settings s = frontend::parseSettings(
+        R"({"width": 5, "height": 1000, "speedUnit": "mph", "keys": {"Back": ["K"]}})", problems);
     EXPECT_EQ(s.width, 1280);
     EXPECT_EQ(s.height, 1000);
-    EXPECT_EQ(s.bindings.keys(Action::Back), (std::vector<std::string>{"Q"}));
+    EXPECT_TRUE(s.mph);
+    EXPECT_EQ(s.bindings.keys(Action::Back), (std::vector<std::string>{"K"}));
+    // And written back as read.
+    std::string again;
+    EXPECT_TRUE(frontend::parseSettings(frontend::formatSettings(s), again).mph) << again;
 }
 
 class SettingsFileTest : public ::testing::Test {

@@ -189,6 +189,20 @@ elseif(SHOT MATCHES "^camera-(bus|free)-(follow|chase|driver|free-look)$")
     set(checks "5000 #F29E1A" "1000 #FFFFFF")
   endif()
   string(REPLACE "-" " " camera_view ${CMAKE_MATCH_2})
+elseif(SHOT STREQUAL "dashboard-driver")
+  # From the seat, driving on the autopilot: the dashboard with the speed, D,
+  # the left indicator's tell-tale lit in its blink (Q 0.2 s before) and the
+  # head lamps' (L).
+  set(args --level 1 --autoplay --key-at 5.8 Q --key-at 5.8 L)
+  set(at 6)
+  set(camera_view driver)
+  set(checks "2000 #F29E1A #29944D #FFFFFF" "20000 #0A0D12" "150 #40F259" "300 #3373FF" "100 #66E680")
+elseif(SHOT STREQUAL "bus-indicator-lit")
+  # Behind the bus as it waits to go, E 0.2 s before: its right indicators
+  # lit in their blink, and the small speed and gear box under the road.
+  set(args --level 1 --key-at 5.8 E)
+  set(at 6)
+  set(checks "2000 #F29E1A #29944D #FFFFFF" "3000 #0A0D12" "80 #FF9400")
 elseif(SHOT MATCHES "^portrait-")
   # A phone held upright: the screens laid out for portrait, not a landscape
   # strip. The checks are those of the same screens in landscape, so that

@@ -40,7 +40,7 @@ class DrivingSoundsTest : public ::testing::Test {
              {DrivingSounds::kBusEngine, DrivingSounds::kCarEngine, DrivingSounds::kSqueal,
               DrivingSounds::kAirBrake, DrivingSounds::kDoorOpen, DrivingSounds::kDoorClose,
               DrivingSounds::kTick, DrivingSounds::kTock, DrivingSounds::kCity, DrivingSounds::kBirds,
-              DrivingSounds::kMeadow, DrivingSounds::kRain})
+              DrivingSounds::kMeadow, DrivingSounds::kRain, DrivingSounds::kHorn})
             assets.addClip(name).file = std::string("sounds/") + name + ".wav";
     }
     void run(const SoundCues& cues, double seconds) {
@@ -423,3 +423,27 @@ TEST_F(DrivingSoundsTest, GoingAwayStopsEveryLoop) {
 }
 
 }  // namespace
+
+// The player's horn sounds as long as it is held, loud through a voice that
+// ducks the rest, a car's higher than the bus's, and stops soon after it is let go.
+TEST_F(DrivingSoundsTest, TheHornSoundsWhileHeld) {
+    SoundCues c = driving(20.0f, 0.3f);
+    run(c, 0.5);
+    EXPECT_EQ(level(DrivingSounds::kHorn), 0.0f);
+    c.horn = true;
+    run(c, 0.1);
+    EXPECT_NEAR(level(DrivingSounds::kHorn), 0.7f, 1e-3);
+    const float busPitch = pitch(DrivingSounds::kHorn);
+    c.speaking = true;
+    run(c, 1.0);
+    EXPECT_NEAR(level(DrivingSounds::kHorn), 0.7f, 1e-3) << "ducked under a voice";
+    EXPECT_LT(level(DrivingSounds::kBusEngine), 0.3f);
+    c.speaking = false;
+    c.horn = false;
+    run(c, 0.2);
+    EXPECT_EQ(out.loopPlaying(DrivingSounds::kHorn), nullptr);
+    c.bus = false;
+    c.horn = true;
+    run(c, 0.1);
+    EXPECT_GT(pitch(DrivingSounds::kHorn), busPitch);
+}

@@ -17,9 +17,9 @@
 #include "engine/render/Renderers.h"
 #include "freedrive/checkpoint.h"
 #include "freedrive/finish.h"
+#include "game/LevelStart.h"
 #include "game/Route.h"
 #include "support/TestWorld.h"
-#include "game/LevelStart.h"
 
 using game::Station;
 using game::StopKind;

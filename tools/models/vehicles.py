@@ -33,13 +33,15 @@ POLE = Material("Pole", (0.95, 0.8, 0.1))
 HEADLAMP = Material("HeadLamp", (0.95, 0.95, 0.88), emissive=(0.35, 0.35, 0.3))
 BRAKE = Material("BrakeLamp", (0.55, 0.05, 0.05), emissive=(0.12, 0.0, 0.0))
 BRAKE_ON = Material("BrakeLamp_On", (1.0, 0.15, 0.1), emissive=(1.0, 0.1, 0.05))
+HEADLAMP_ON = Material("HeadLamp_On", (1.0, 1.0, 0.92), emissive=(1.0, 1.0, 0.85))
 INDICATOR = Material("Indicator", (0.95, 0.55, 0.05), emissive=(0.15, 0.07, 0.0))
+INDICATOR_ON = Material("Indicator_On", (1.0, 0.5, 0.0), emissive=(1.0, 0.42, 0.0))
 SIGN = Material("Sign", (0.05, 0.05, 0.06))
 SIGN_TEXT = Material("SignText", (1.0, 0.6, 0.05), emissive=(0.9, 0.5, 0.02))
 MIRROR = Material("Mirror", (0.6, 0.65, 0.7), metal=0.9, rough=0.1)
 PLATE = Material("Plate", (0.92, 0.92, 0.88))
 
-LIT = [BRAKE_ON]
+LIT = [BRAKE_ON, HEADLAMP_ON, INDICATOR_ON]
 W = shapes.BUS_WIDTH
 
 
@@ -52,6 +54,12 @@ BUS_STYLES = [
     {"belt": 1.35, "pillars": 1.0, "nose": 1.0, "stripes": True},      # school bus
     {"belt": 1.45, "pillars": 1.5, "rack": True, "bullbar": True},     # off-road bus
 ]
+
+
+def lamp_nodes(brake, heads, blinkers):
+    """The lamps the game lights by name: brakes, head lamps, each side's indicators."""
+    return [Node("BrakeLamps", mesh=brake), Node("HeadLamps", mesh=heads),
+            Node("Indicator_L", mesh=blinkers[-1]), Node("Indicator_R", mesh=blinkers[1])]
 
 
 def wheel_mesh(r, width, outward, spokes=6):
@@ -218,12 +226,15 @@ def bus(k):
     trim.rounded_box(TRIM, (0, 0.45, half + 0.05), (W + 0.04, 0.3, 0.2), 0.08, seg=1)
     trim.rounded_box(TRIM, (0, 0.45, -half - 0.05), (W + 0.04, 0.3, 0.2), 0.08, seg=1)
     lamp_y = 0.85 if not nose else 1.1
+    # Head lamps and indicators are nodes of their own, lit by the game; +x is the right.
+    heads = Mesh()
+    blinkers = {1: Mesh(), -1: Mesh()}
     for side in (1, -1):
         x = side * (W / 2 - 0.35)
-        trim.box(HEADLAMP, (x, lamp_y, half + 0.02), (0.45, 0.22, 0.06), faces="xXyYZ")
-        trim.box(INDICATOR, (side * (W / 2 - 0.1), lamp_y, half + 0.03), (0.12, 0.18, 0.04))
-        trim.box(INDICATOR, (side * (W / 2 + 0.01), 1.0, body_front - 0.5), (0.03, 0.08, 0.2))
-        trim.box(INDICATOR, (side * (W / 2 - 0.12), 1.25, -half - 0.02), (0.14, 0.2, 0.04))
+        heads.box(HEADLAMP, (x, lamp_y, half + 0.02), (0.45, 0.22, 0.06), faces="xXyYZ")
+        blinkers[side].box(INDICATOR, (side * (W / 2 - 0.1), lamp_y, half + 0.03), (0.12, 0.18, 0.04))
+        blinkers[side].box(INDICATOR, (side * (W / 2 + 0.01), 1.0, body_front - 0.5), (0.03, 0.08, 0.2))
+        blinkers[side].box(INDICATOR, (side * (W / 2 - 0.12), 1.25, -half - 0.02), (0.14, 0.2, 0.04))
         # Mirrors on arms, ahead of the windscreen's top corners.
         trim.box(TRIM, (side * (W / 2 + 0.2), top - 0.1, body_front + 0.1), (0.45, 0.05, 0.05))
         trim.rounded_box(TRIM, (side * (W / 2 + 0.42), top - 0.4, body_front + 0.18), (0.12, 0.5, 0.2), 0.04, seg=1)
@@ -260,7 +271,7 @@ def bus(k):
         trim.rounded_box(LINING, (0, height + 0.12, -half * 0.3 + u * 3.2), (1.6, 0.25, 2.2), 0.1, seg=1)
 
     nodes = [Node("Body", mesh=body, children=[Node("Interior", mesh=inside), Node("Pillars", mesh=pillars)]),
-             Node("Glass", mesh=glass), Node("Trim", mesh=trim, children=[Node("BrakeLamps", mesh=brake)])]
+             Node("Glass", mesh=glass), Node("Trim", mesh=trim, children=lamp_nodes(brake, heads, blinkers))]
     # Doors: a frame round two panes, origin at the door's middle as the scene places it.
     for name, z in (("Door_Front", door_z), ("Door_Rear", rear_door_z)):
         d = Mesh()
@@ -303,15 +314,18 @@ def car():
             inside.box(SEAT, (side * 0.4, 0.75, z), (0.5, 0.5, 0.45))
     inside.box(DASH, (0, 0.85, 0.7), (width - 0.3, 0.15, 0.3))
     trim = Mesh()
+    heads = Mesh()
+    blinkers = {1: Mesh(), -1: Mesh()}
     for zz, mat_f in ((half + 0.02, HEADLAMP),):
         for side in (1, -1):
-            trim.rounded_box(mat_f, (side * (width / 2 - 0.3), 0.72, zz), (0.4, 0.14, 0.05), (0.04, 0.04, 0.0), seg=1)
+            heads.rounded_box(mat_f, (side * (width / 2 - 0.3), 0.72, zz), (0.4, 0.14, 0.05), (0.04, 0.04, 0.0), seg=1)
     trim.rounded_box(TRIM, (0, 0.38, half + 0.02), (width + 0.02, 0.18, 0.12), 0.05, seg=1)
     trim.rounded_box(TRIM, (0, 0.38, -half - 0.02), (width + 0.02, 0.18, 0.12), 0.05, seg=1)
     trim.box(PLATE, (0, 0.5, half + 0.085), (0.45, 0.1, 0.01), faces="Z")
     for side in (1, -1):
         trim.box(TRIM, (side * (width / 2 + 0.08), 1.0, 0.55), (0.16, 0.1, 0.08))
-        trim.box(INDICATOR, (side * (width / 2 - 0.08), 0.72, half + 0.02), (0.1, 0.1, 0.04))
+        blinkers[side].box(INDICATOR, (side * (width / 2 - 0.08), 0.72, half + 0.02), (0.1, 0.1, 0.04))
+        blinkers[side].box(INDICATOR, (side * (width / 2 - 0.08), 0.78, -half - 0.02), (0.08, 0.1, 0.04))
     brake = Mesh()
     for side in (1, -1):
         brake.rounded_box(BRAKE, (side * (width / 2 - 0.25), 0.78, -half - 0.01), (0.35, 0.14, 0.05), (0.04, 0.04, 0.0), seg=1)
@@ -321,7 +335,7 @@ def car():
         for side in (1, -1):
             wells.box(TRIM, (side * (width / 2 + 0.005), r + 0.05, z), (0.01, 0.45, 2 * r + 0.2), faces="X" if side > 0 else "x")
     nodes = [Node("Body", mesh=m, children=[Node("Interior", mesh=inside), Node("Wells", mesh=wells)]),
-             Node("Glass", mesh=glass), Node("Trim", mesh=trim, children=[Node("BrakeLamps", mesh=brake)]),
+             Node("Glass", mesh=glass), Node("Trim", mesh=trim, children=lamp_nodes(brake, heads, blinkers)),
              Node("Wheel_L", mesh=wheel_mesh(r, 0.25, -1, spokes=5)), Node("Wheel_R", mesh=wheel_mesh(r, 0.25, 1, spokes=5))]
     return nodes
 
@@ -375,9 +389,11 @@ def vehicle(k):
         for side in (1, -1):
             body.box(PAINT, (side * (width / 2 - 0.05), shell_top + 0.2, -half * 0.5), (0.1, 0.4, length * 0.45))
         body.box(PAINT, (0, shell_top + 0.2, -half + 0.08), (width, 0.4, 0.1))
+    heads = Mesh()
+    blinkers = {1: Mesh(), -1: Mesh()}
     for side in (1, -1):
-        trim.rounded_box(HEADLAMP, (side * (width / 2 - 0.3), (base + shell_top) / 2 + 0.1, half * 0.98 + 0.01), (0.3, 0.18, 0.05), (0.04, 0.04, 0.0), seg=1)
-        trim.box(INDICATOR, (side * (width / 2 - 0.08), (base + shell_top) / 2 + 0.1, half * 0.98 + 0.01), (0.1, 0.1, 0.04))
+        heads.rounded_box(HEADLAMP, (side * (width / 2 - 0.3), (base + shell_top) / 2 + 0.1, half * 0.98 + 0.01), (0.3, 0.18, 0.05), (0.04, 0.04, 0.0), seg=1)
+        blinkers[side].box(INDICATOR, (side * (width / 2 - 0.08), (base + shell_top) / 2 + 0.1, half * 0.98 + 0.01), (0.1, 0.1, 0.04))
     trim.rounded_box(TRIM, (0, base + 0.1, half + 0.03), (width + 0.04, 0.2, 0.16), 0.05, seg=1)
     trim.rounded_box(TRIM, (0, base + 0.1, -half - 0.03), (width + 0.04, 0.2, 0.16), 0.05, seg=1)
     # Wheel arches standing out of the body.
@@ -389,6 +405,6 @@ def vehicle(k):
     for side in (1, -1):
         brake.rounded_box(BRAKE, (side * (width / 2 - 0.2), (base + shell_top) / 2 + 0.1, -half * 0.98 - 0.01), (0.25, 0.16, 0.05), (0.04, 0.04, 0.0), seg=1)
     nodes = [Node("Chassis", mesh=chassis), Node("Body", mesh=body, children=[Node("Interior", mesh=inside)]),
-             Node("Glass", mesh=glass), Node("Trim", mesh=trim, children=[Node("BrakeLamps", mesh=brake)]),
+             Node("Glass", mesh=glass), Node("Trim", mesh=trim, children=lamp_nodes(brake, heads, blinkers)),
              Node("Wheel_L", mesh=wheel_mesh(r, 0.45, -1, spokes=5)), Node("Wheel_R", mesh=wheel_mesh(r, 0.45, 1, spokes=5))]
     return nodes

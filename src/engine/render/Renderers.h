@@ -34,6 +34,15 @@ class MeshRenderer final : public Component {
 // the file cannot be shown, and what is measured where the model's extent
 // matters. With `wheel` at 0 or more the node follows that wheel of the
 // vehicle it belongs to, rolling and steering with it.
+// The lamps of a vehicle that are on this frame, as the game switches them;
+// the brake lamps follow the vehicle's own pedals instead.
+struct Lamps {
+    bool head = false;
+    bool indicatorLeft = false;  // lit in its blink
+    bool indicatorRight = false;
+    friend bool operator==(const Lamps&, const Lamps&) = default;
+};
+
 class ModelRenderer : public Component {
   public:
     std::string model;  // relative to the asset folder
@@ -44,6 +53,8 @@ class ModelRenderer : public Component {
     Vec3 turn{0.0f};
     int wheel = -1;
     bool castShadow = true;
+    // Set by the game each frame; no part of the scene's data.
+    Lamps lamps;
 
     // What awake() found: none when the file or the node cannot be shown.
     const Model* loaded() const { return loaded_; }

@@ -22,6 +22,14 @@
 
 namespace engine {
 
+Lamp lampNamed(std::string_view nodeName) {
+    if (nodeName == "BrakeLamps") return Lamp::Brake;
+    if (nodeName == "HeadLamps") return Lamp::Head;
+    if (nodeName == "Indicator_L") return Lamp::IndicatorLeft;
+    if (nodeName == "Indicator_R") return Lamp::IndicatorRight;
+    return Lamp::None;
+}
+
 int Model::find(std::string_view name) const {
     for (std::size_t i = 0; i < nodes.size(); ++i)
         if (nodes[i].name == name) return static_cast<int>(i);
@@ -236,6 +244,9 @@ class Builder {
         n.parent = parent;
         n.local = localOf(g);
         n.global = parent < 0 ? n.local : model_->nodes[static_cast<std::size_t>(parent)].global * n.local;
+        n.lamp = lampNamed(n.name);
+        if (n.lamp == Lamp::None && parent >= 0)
+            n.lamp = model_->nodes[static_cast<std::size_t>(parent)].lamp;
         if (g.mesh >= 0) {
             if (g.mesh >= static_cast<int>(gltf_.meshes.size()))
                 throw Failure{"node '" + g.name + "' names mesh " + std::to_string(g.mesh) +

@@ -3,6 +3,7 @@
 // A model as the asset store keeps it: a tree of named nodes whose pieces are
 // meshes and materials of the store. Read from glTF 2.0 files; nothing here
 // knows about drawing.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,9 +29,15 @@ struct ModelPart {
     MaterialHandle lit;
 };
 
+// Which of a vehicle's lamps a node and everything under it belongs to, by
+// the node's name: "BrakeLamps", "HeadLamps", "Indicator_L", "Indicator_R".
+enum class Lamp : std::uint8_t { None, Brake, Head, IndicatorLeft, IndicatorRight };
+Lamp lampNamed(std::string_view nodeName);
+
 struct ModelNode {
     std::string name;
     int parent = -1;
+    Lamp lamp = Lamp::None;  // its own name's, else its parent's
     glm::mat4 local{1.0f};   // relative to the parent
     glm::mat4 global{1.0f};  // in the model's space
     std::vector<ModelPart> parts;

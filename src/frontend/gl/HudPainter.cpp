@@ -71,6 +71,51 @@ void paintRunCoins(UiRenderer& ui, const CanvasFit& fit, const std::string& line
     ui.text(line, fit.toPixels(kRunCoinsBox), 28.0f * fit.scale, {1.0f, 0.85f, 0.2f, 1.0f});
 }
 
+void paintDashboard(UiRenderer& ui, const CanvasFit& fit, const std::optional<Dashboard>& dashboard) {
+    if (!dashboard) return;
+    const Dashboard& d = *dashboard;
+    const Rect canvasBox = dashboardBox(fit.width, fit.height, d.full);
+    const Rect box = fit.toPixels(canvasBox);
+    const float s = fit.scale;
+    ui.framedRect(box, {0.04f, 0.05f, 0.07f, 0.85f}, std::max(1.0f, 2.0f * s));
+    const engine::Color white{0.95f, 0.96f, 0.98f, 1.0f};
+    const engine::Color dim{0.6f, 0.63f, 0.68f, 1.0f};
+    // The speed in the middle, the gear to its right, as the needle's hub and the selector sit.
+    const float mid = canvasBox.x + canvasBox.w * 0.5f;
+    const float speedW = 130.0f, gearW = 48.0f;
+    const Rect speed =
+        fit.toPixels({mid - speedW * 0.5f - 24.0f, canvasBox.y + 4.0f, speedW, canvasBox.h * 0.62f});
+    const Rect unit = fit.toPixels(
+        {mid - speedW * 0.5f - 24.0f, canvasBox.y + canvasBox.h * 0.6f, speedW, canvasBox.h * 0.34f});
+    const Rect gear =
+        fit.toPixels({mid + speedW * 0.5f - 14.0f, canvasBox.y + canvasBox.h * 0.5f - 26.0f, gearW, 52.0f});
+    ui.text(std::to_string(d.instruments.speed), speed, (d.full ? 54.0f : 40.0f) * s, white);
+    ui.text(game::unitLabel(d.unit), unit, 20.0f * s, dim);
+    const engine::Color gearColor = d.instruments.gear == 'R'   ? engine::Color{1.0f, 0.45f, 0.3f, 1.0f}
+                                    : d.instruments.gear == 'D' ? engine::Color{0.4f, 0.9f, 0.5f, 1.0f}
+                                                                : dim;
+    ui.framedRect(gear, {0.1f, 0.11f, 0.14f, 1.0f}, std::max(1.0f, 1.5f * s));
+    ui.text(std::string(1, d.instruments.gear), gear, 34.0f * s, gearColor);
+    if (!d.full) return;
+    // The tell-tales: green arrows at either end, the head lamps' blue lamp under the right one.
+    const engine::Color off{0.16f, 0.2f, 0.18f, 1.0f};
+    const engine::Color green{0.25f, 0.95f, 0.35f, 1.0f};
+    auto arrow = [&](float cx, float dir, bool lit) {
+        const float cy = canvasBox.y + 40.0f;
+        std::vector<glm::vec2> tri = {
+            {cx + dir * 26.0f, cy}, {cx - dir * 4.0f, cy - 22.0f}, {cx - dir * 4.0f, cy + 22.0f}};
+        for (glm::vec2& p : tri) p = glm::vec2(fit.offsetX, fit.offsetY) + p * s;
+        ui.triangles(tri, lit ? green : off);
+        ui.rect(fit.toPixels({dir > 0 ? cx - 24.0f : cx + 4.0f, cy - 8.0f, 20.0f, 16.0f}), lit ? green : off);
+    };
+    arrow(canvasBox.x + 44.0f, -1.0f, d.lamps.indicatorLeft);
+    arrow(canvasBox.x + canvasBox.w - 44.0f, 1.0f, d.lamps.indicatorRight);
+    const Rect head = fit.toPixels({canvasBox.x + canvasBox.w - 78.0f, canvasBox.y + 74.0f, 64.0f, 34.0f});
+    ui.framedRect(head, d.lamps.head ? engine::Color{0.2f, 0.45f, 1.0f, 1.0f} : off,
+                  std::max(1.0f, 1.5f * s));
+    ui.text("LIGHT", head, 15.0f * s, d.lamps.head ? white : dim);
+}
+
 void paintGarageBadge(UiRenderer& ui, const CanvasFit& fit, std::string_view badge) {
     if (badge.empty()) return;
     const bool selected = badge == "Selected";

@@ -55,7 +55,10 @@ void paintTouchControls(UiRenderer& ui, const CanvasFit& fit, const TouchState& 
             (b.action == Action::SteerLeft && held.left) || (b.action == Action::SteerRight && held.right) ||
             (b.action == Action::Brake && held.brake) ||
             (b.action == Action::Accelerate && held.accelerate) ||
-            (b.action == Action::Camera && held.camera) || (b.action == Action::Reset && held.reset);
+            (b.action == Action::Camera && held.camera) || (b.action == Action::Reset && held.reset) ||
+            (b.action == Action::Horn && held.horn) ||
+            (b.action == Action::IndicatorLeft && held.indicatorLeft) ||
+            (b.action == Action::IndicatorRight && held.indicatorRight);
         const float alpha = down ? 0.75f : 0.45f;
         ui.rect(fit.toPixels(b.rect), {0.1f, 0.1f, 0.12f, alpha});
         ui.text(b.label, fit.toPixels(b.rect), 34.0f * fit.scale, {1, 1, 1, down ? 1.0f : 0.8f});
