@@ -523,13 +523,13 @@ def city():
             a, b = ((c, lo), (c, hi)) if axis == "x" else ((lo, c), (hi, c))
             n = f"{'North' if axis == 'x' else 'East'} Street {i + 1}"
             streets.append(road(n, a, b, STREET, "Asphalt", y=0.02))
+    zebra = ("street.glb", "Crossing")
     for x in lines:
         for z in lines:
-            crossings.append(obj("Crossing", pos=(x, 0.05, z), comps=[
-                mesh(BOX, (STREET, 0.01, 3.0), "Crossing", center=(0, 0, STREET / 2 + 2.5)),
-                mesh(BOX, (STREET, 0.01, 3.0), "Crossing", center=(0, 0, -STREET / 2 - 2.5)),
-                mesh(BOX, (3.0, 0.01, STREET), "Crossing", center=(STREET / 2 + 2.5, 0, 0)),
-                mesh(BOX, (3.0, 0.01, STREET), "Crossing", center=(-STREET / 2 - 2.5, 0, 0))]))
+            d = STREET / 2 + 2.5
+            crossings.append(obj("Crossing", pos=(x, 0.05, z), children=[
+                obj("Zebra", pos=p, rot=r, comps=[models.model(*zebra, (STREET, 0.01, 3.0))])
+                for p, r in (((0, 0, d), None), ((0, 0, -d), None), ((d, 0, 0), (0, 90, 0)), ((-d, 0, 0), (0, 90, 0)))]))
     k = 0
     for i in range(CITY_N - 1):
         for j in range(CITY_N - 1):
@@ -537,8 +537,9 @@ def city():
             for dx, dz in ((-1, -1), (1, -1), (-1, 1), (1, 1)):
                 h = 8 + ((i * 7 + j * 3 + k) % 6) * 5
                 k += 1
-                buildings.append(block(f"Building {k}", (cx + dx * 14, 0, cz + dz * 14), (22, h, 22),
-                                       f"Building_{k % 4 + 1}"))
+                buildings.append(obj(f"Building {k}", pos=(cx + dx * 14, 0, cz + dz * 14), comps=[
+                    models.model("buildings.glb", f"Building_{k % 4 + 1}_{h}", (22, h, 22), center=(0, h / 2, 0)),
+                    collider((22, h, 22), center=(0, h / 2, 0))]))
     return obj("City", id="city", active=False, children=[
         ground("Ground", (2 * edge, 2 * edge)),
         obj("Edge Barriers", children=ring("Barrier", -edge, -edge, edge, edge, "Barrier",
@@ -547,7 +548,59 @@ def city():
                                                 kerb=PAVEMENT, kerb_material="Pavement", flare=CITY_FLARE,
                                                 flare_material="Asphalt")),
         obj("Streets", children=streets),
-        obj("Crossings", children=crossings), obj("Buildings", children=buildings)])
+        obj("Crossings", children=crossings), obj("Street Lines", children=street_lines(lines)),
+        obj("Street Furniture", children=street_furniture(lines)), obj("Buildings", children=buildings)])
+
+
+# Between the crossings of two neighbouring junctions.
+LINES_LENGTH = CITY_STEP - 2 * (STREET / 2 + 4.0)
+
+
+def street_lines(lines):
+    out = []
+    for c in lines:
+        for a, b in zip(lines, lines[1:]):
+            mid = (a + b) / 2
+            for axis in ("x", "z"):
+                pos, rot = ((c, 0.045, mid), None) if axis == "x" else ((mid, 0.045, c), (0, 90, 0))
+                out.append(obj("Lines", pos=pos, rot=rot, comps=[
+                    models.model("street.glb", f"Lines_{int(LINES_LENGTH)}", (STREET - 0.6, 0.01, LINES_LENGTH))]))
+    return out
+
+
+# Along each block side, measured from the junction behind it: lamps at the
+# back of the pavement, and trees, benches and bins on the strip before the
+# buildings; all clear of the turns' flares and of the middle of the side,
+# where a level's stop may stand. Drawn only: the bus never leaves the street
+# for them, and the levels' physics stays as it is.
+LAMPS_AT, TREES_AT, BENCH_AT = (26.0, 54.0), (19.0, 61.0), 27.0
+BACK_OF_PAVEMENT, STRIP = STREET / 2 + PAVEMENT + 0.4, STREET / 2 + PAVEMENT + 2.4
+
+
+def street_furniture(lines):
+    out = []
+    furniture = "furniture.glb"
+    k = 0
+    for c in lines:
+        for a, b in zip(lines, lines[1:]):
+            for axis in ("x", "z"):
+                for side in (-1, 1):
+                    def at(along, off):
+                        return (c + side * off, 0.0, a + along) if axis == "x" else (a + along, 0.0, c + side * off)
+                    # Lamps face the street; the models' arms reach along -z.
+                    face = (0, 90 * side, 0) if axis == "x" else (0, 90 - 90 * side, 0)
+                    for along in LAMPS_AT:
+                        out.append(obj("Lamp", pos=at(along, BACK_OF_PAVEMENT), rot=face, comps=[
+                            models.model(furniture, "Lamp", (0.3, 6.0, 0.3), center=(0, 3.0, 0))]))
+                    for along in TREES_AT:
+                        k += 1
+                        out.append(obj("Tree", pos=at(along, STRIP), comps=[
+                            models.model(furniture, f"Tree_{k % 2 + 1}", (3.0, 5.5, 3.0), center=(0, 2.75, 0))]))
+                    out.append(obj("Bench", pos=at(BENCH_AT + 2.0, STRIP), rot=face, comps=[
+                        models.model(furniture, "Bench", (0.5, 0.9, 1.8), center=(0, 0.45, 0))]))
+                    out.append(obj("Bin", pos=at(BENCH_AT + 4.0, STRIP), comps=[
+                        models.model(furniture, "Bin", (0.5, 0.9, 0.5), center=(0, 0.45, 0))]))
+    return out
 
 
 def offroad():
