@@ -493,12 +493,15 @@ def level_root(level, model_of):
 
 
 def shelter(name, pos, heading):
-    """A roof on two posts with a glass back, each part as solid as it looks."""
+    """A roof on two posts with a glass back, each part as solid as it looks,
+    with its bench, timetable and the stop's sign."""
     parts = [((1.2, 0.1, 5.0), (0, 2.6, 0), "Shelter"), ((0.1, 2.55, 5.0), (0.5, 1.275, 0), "Glass"),
              ((0.12, 2.55, 0.12), (-0.5, 1.275, 2.4), "Shelter"), ((0.12, 2.55, 0.12), (-0.5, 1.275, -2.4), "Shelter")]
-    comps = []
-    for size, centre, material in parts:
-        comps += [mesh(BOX, size, material, center=centre), collider(size, center=centre)]
+    # Drawn as one model that sits on these; the box of the roof and back is
+    # what shows should the model fail.
+    comps = [models.model("stop.glb", "Shelter", (1.2, 2.65, 5.0), center=(0, 1.325, 0))]
+    for size, centre, _ in parts:
+        comps.append(collider(size, center=centre))
     return obj(name, pos=pos, rot=(0, heading, 0), comps=comps)
 
 
