@@ -526,13 +526,11 @@ def city():
             a, b = ((c, lo), (c, hi)) if axis == "x" else ((lo, c), (hi, c))
             n = f"{'North' if axis == 'x' else 'East'} Street {i + 1}"
             streets.append(road(n, a, b, STREET, "Asphalt", y=0.02))
-    zebra = ("street.glb", "Crossing")
     for x in lines:
         for z in lines:
-            d = STREET / 2 + 2.5
-            crossings.append(obj("Crossing", pos=(x, 0.05, z), children=[
-                obj("Zebra", pos=p, rot=r, comps=[models.model(*zebra, (STREET, 0.01, 3.0))])
-                for p, r in (((0, 0, d), None), ((0, 0, -d), None), ((d, 0, 0), (0, 90, 0)), ((-d, 0, 0), (0, 90, 0)))]))
+            # The four crossings round the junction, drawn as one piece.
+            crossings.append(obj("Crossing", pos=(x, 0.05, z), comps=[
+                models.model("street.glb", "Junction_Crossings", (STREET + 10.0, 0.01, STREET + 10.0))]))
     k = 0
     for i in range(CITY_N - 1):
         for j in range(CITY_N - 1):
@@ -571,38 +569,29 @@ def street_lines(lines):
     return out
 
 
-# Along each block side, measured from the junction behind it: lamps at the
-# back of the pavement, and trees, benches and bins on the strip before the
-# buildings; all clear of the turns' flares and of the middle of the side,
-# where a level's stop may stand. Drawn only: the bus never leaves the street
-# for them, and the levels' physics stays as it is.
-LAMPS_AT, TREES_AT, BENCH_AT = (26.0, 54.0), (19.0, 61.0), 27.0
-BACK_OF_PAVEMENT, STRIP = STREET / 2 + PAVEMENT + 0.4, STREET / 2 + PAVEMENT + 2.4
+# Along each block side: lamps at the back of the pavement, and trees, a bench
+# and a bin on the strip before the buildings, as one piece whose middle stays
+# clear, where a level's stop may stand. Drawn only: the bus never leaves the
+# street for them, and the levels' physics stays as it is.
+BACK_OF_PAVEMENT = STREET / 2 + PAVEMENT + 0.4
 
 
 def street_furniture(lines):
     out = []
-    furniture = "furniture.glb"
-    k = 0
     for c in lines:
         for a, b in zip(lines, lines[1:]):
+            mid = (a + b) / 2
             for axis in ("x", "z"):
                 for side in (-1, 1):
-                    def at(along, off):
-                        return (c + side * off, 0.0, a + along) if axis == "x" else (a + along, 0.0, c + side * off)
-                    # Lamps face the street; the models' arms reach along -z.
-                    face = (0, 90 * side, 0) if axis == "x" else (0, 90 - 90 * side, 0)
-                    for along in LAMPS_AT:
-                        out.append(obj("Lamp", pos=at(along, BACK_OF_PAVEMENT), rot=face, comps=[
-                            models.model(furniture, "Lamp", (0.3, 6.0, 0.3), center=(0, 3.0, 0))]))
-                    for along in TREES_AT:
-                        k += 1
-                        out.append(obj("Tree", pos=at(along, STRIP), comps=[
-                            models.model(furniture, f"Tree_{k % 2 + 1}", (3.0, 5.5, 3.0), center=(0, 2.75, 0))]))
-                    out.append(obj("Bench", pos=at(BENCH_AT + 2.0, STRIP), rot=face, comps=[
-                        models.model(furniture, "Bench", (0.5, 0.9, 1.8), center=(0, 0.45, 0))]))
-                    out.append(obj("Bin", pos=at(BENCH_AT + 4.0, STRIP), comps=[
-                        models.model(furniture, "Bin", (0.5, 0.9, 0.5), center=(0, 0.45, 0))]))
+                    out_dir = (side, 0.0) if axis == "x" else (0.0, side)
+                    # The piece's right is away from the street.
+                    f = (0.0, 1.0) if axis == "x" else (1.0, 0.0)
+                    if f[1] * out_dir[0] - f[0] * out_dir[1] < 0:
+                        f = (-f[0], -f[1])
+                    p = (c + side * BACK_OF_PAVEMENT, 0.0, mid) if axis == "x" else (mid, 0.0, c + side * BACK_OF_PAVEMENT)
+                    out.append(obj("Block Side", pos=p, rot=(0, yaw(f), 0), comps=[
+                        models.model("furniture.glb", f"Block_Side_{int(CITY_STEP)}", (3.0, 6.0, 46.0),
+                                     center=(1.0, 3.0, 0))]))
     return out
 
 

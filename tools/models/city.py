@@ -202,6 +202,7 @@ def shelter():
     m.box(FRAME, (0.0, 1.45, 2.45), (0.8, 1.5, 0.08), faces="xXzZ")
     _quad(m, TIMETABLE, [(0.36, 0.75, 2.40), (-0.36, 0.75, 2.40), (-0.36, 2.15, 2.40), (0.36, 2.15, 2.40)],
           (0.0, 0.0, -1.0), [(0, 1), (1, 1), (1, 0), (0, 0)])
+    _merge(m, litter_bin(), (-0.9, 0, -3.0))
     # The stop's sign on its pole, ahead of the shelter by the kerb.
     m.box(STEEL, (-1.3, 1.4, 3.3), (0.09, 2.8, 0.09), faces="xXzZ")
     for sign in (1, -1):
@@ -238,6 +239,16 @@ def crossing():
     return Node("Crossing", mesh=m)
 
 
+def junction_crossings():
+    """The four zebra crossings round a junction, one piece."""
+    m = Mesh()
+    d = gameplay.STREET / 2 + 2.5
+    one = crossing()
+    for at, turn in (((0, 0, d), False), ((0, 0, -d), False), ((d, 0, 0), True), ((-d, 0, 0), True)):
+        _merge(m, one, at, turn)
+    return Node("Junction_Crossings", mesh=m)
+
+
 def lamp():
     m = Mesh()
     m.box(STEEL, (0, 3.0, 0), (0.14, 6.0, 0.14), faces="xXzZ")
@@ -270,9 +281,39 @@ def tree(k):
     return Node(f"Tree_{k + 1}", mesh=m)
 
 
+def _merge(into, node, at, turn=False):
+    """Copies `node`'s mesh into `into`, moved by `at`; `turn` swings it a
+    quarter round so that what reached along -z reaches along -x."""
+    for name, (pos, nor, idx) in node.mesh.parts.items():
+        mat = node.mesh.materials[name]
+        if turn:
+            pos = [(p[2], p[1], -p[0]) for p in pos]
+            nor = [(n[2], n[1], -n[0]) for n in nor]
+        into.add(mat, [(p[0] + at[0], p[1] + at[1], p[2] + at[2]) for p in pos], nor, idx,
+                 node.mesh.uvs.get(name))
+
+
+def block_side(length):
+    """What stands along one side of a block between two junctions, as one
+    piece, so that a city of them costs few objects to draw: two lamps at the
+    back of the pavement reaching over the street (-x), two trees, a bench and
+    a bin on the strip behind. Along z from the side's middle; the middle
+    itself stays clear, for the stops the levels put there."""
+    m = Mesh()
+    lamp_x, strip_x = 0.0, 2.0
+    for z in (-14.0, 14.0):
+        _merge(m, lamp(), (lamp_x, 0, z), turn=True)
+    for k, z in enumerate((-21.0, 21.0)):
+        _merge(m, tree(k), (strip_x, 0, z))
+    _merge(m, bench(), (strip_x, 0, -17.5))
+    _merge(m, litter_bin(), (strip_x, 0, -16.0))
+    return Node(f"Block_Side_{int(length)}", mesh=m)
+
+
 def models():
     out = {"buildings.glb": [building(s, h) for s in range(len(STYLES)) for h in HEIGHTS],
            "stop.glb": [shelter()],
-           "street.glb": [street_lines(gameplay.CITY_STEP - 2 * (gameplay.STREET / 2 + 4.0)), crossing()],
-           "furniture.glb": [lamp(), bench(), litter_bin(), tree(0), tree(1)]}
+           "street.glb": [street_lines(gameplay.CITY_STEP - 2 * (gameplay.STREET / 2 + 4.0)), crossing(),
+                           junction_crossings()],
+           "furniture.glb": [lamp(), bench(), litter_bin(), tree(0), tree(1), block_side(gameplay.CITY_STEP)]}
     return out

@@ -317,8 +317,8 @@ TEST(ShippedModels, TheCitysModelsWearTheirPicturesCleanly) {
     const std::vector<Case> cases = {
         {"models/buildings.glb", buildings, 24 * 2, 24 * 60},
         {"models/stop.glb", {"Shelter"}, 2, 200},
-        {"models/street.glb", {"Crossing", "Lines_58"}, 1, 40},
-        {"models/furniture.glb", {"Lamp", "Bench", "Bin", "Tree_1", "Tree_2"}, 0, 500},
+        {"models/street.glb", {"Crossing", "Junction_Crossings", "Lines_58"}, 1, 40},
+        {"models/furniture.glb", {"Lamp", "Bench", "Bin", "Tree_1", "Tree_2", "Block_Side_80"}, 0, 800},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
