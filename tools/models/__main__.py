@@ -5,7 +5,7 @@ import os
 import sys
 import tempfile
 
-from . import vehicles
+from . import figures, vehicles
 from .glb import triangles, write_glb
 
 
@@ -57,6 +57,8 @@ def write_all(out, quiet=False):
     models["car.glb"] = vehicles.car()
     for k, v in enumerate(vehicles.shapes.VEHICLES):
         models[f"{v[0].lower()}.glb"] = vehicles.vehicle(k)
+    for m in range(len(figures.shapes.FIGURES)):
+        models[figures.shapes.figure_file(m)] = figures.figure(m)
     for name, roots in models.items():
         check_winding(roots, name)
         write_glb(os.path.join(out, name), roots, extra_materials=vehicles.LIT)
