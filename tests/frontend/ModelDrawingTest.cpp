@@ -63,6 +63,9 @@ class BusModel : public ::testing::Test {
 
 TEST_F(BusModel, EveryPartIsTheModelNotThePlaceholder) {
     EXPECT_TRUE(tw.log().lines().empty() || tw.log().lines().front().find("model") == std::string::npos);
+    // The seated figures show once someone sits: their models are read then.
+    for (SceneObject* seated : bus->findChild("Seated")->children()) seated->setActive(true);
+    tw.step();
     for (const ModelRenderer* m : bus->getComponentsInChildren<ModelRenderer>(true)) {
         SCOPED_TRACE(m->object().path());
         EXPECT_NE(m->loaded(), nullptr);

@@ -184,6 +184,13 @@ elseif(SHOT STREQUAL "doors-open")
   # The HUD, and the bus's destination signs alight in their amber.
   set(checks "2000 #F29E1A #808594 #FFFFFF" "400 #FFDC0D")
   set(expect_stopped TRUE)
+elseif(SHOT STREQUAL "passenger-boarding")
+  # A moment before: the doors open and both of level 1's first passengers
+  # walking from the kerb to the front door, in stride.
+  set(args --level 1 --autoplay)
+  set(at 21)
+  set(checks "2000 #F29E1A #808594 #FFFFFF" "400 #FFDC0D")
+  set(expect_stopped TRUE)
 elseif(SHOT MATCHES "^camera-(bus|free)-(follow|chase|driver|free-look)$")
   # Each driving view, chosen as a player's last choice is: in the settings
   # file. The free look is dragged a third of a turn round first (the other

@@ -139,8 +139,9 @@ def bus_prefab(k):
     seated = []
     for m, name in enumerate(MODELS):
         x, z = seats[m % SEATS]
-        seated.append(obj(f"Seated {name}", id=f"sit{m}", active=False, pos=(x, FLOOR + 0.15, z),
-                          children=models.person_visual(f"Cloth_{m % 6 + 1}", seated=True)))
+        hip = models.figure_joints(m)["UpperLeg_L"][1]
+        seated.append(obj(f"Seated {name}", id=f"sit{m}", active=False, pos=(x, FLOOR + models.SEAT_HIP - hip, z - 0.08),
+                          children=models.person_visual(m, seated=True, prefix=f"sit{m}_")))
     # Both station cameras frame the door and the kerb beside it, where the waiting
     # passengers stand wherever across the street the bus has pulled in: the first
     # from ahead, clear of the shelter (which stands by the zone's near edge, behind
@@ -161,7 +162,7 @@ def bus_prefab(k):
 
 
 def passenger_prefab(m):
-    figure = models.person_visual(f"Cloth_{m % 6 + 1}")[0]
+    figure = models.person_visual(m)[0]
     figure = {"id": "figure", **figure}
     return obj(MODELS[m], comps=[
         comp("Animator", motions=[

@@ -142,12 +142,93 @@ def display_wheels(k):
     return wheels
 
 
-def person_visual(cloth, *, seated=False):
-    h = 1.1 if seated else 1.75
-    return [
-        obj("Figure", comps=[
-            mesh(CAPSULE, (0.45, h * 0.62, 0.32), cloth, center=(0, h * 0.38, 0)),
-            mesh(SPHERE, (0.26, 0.3, 0.26), "Skin", center=(0, h * 0.86, 0)),
-            mesh(SPHERE, (0.27, 0.14, 0.27), "Hair", center=(0, h * 0.95, -0.02)),
-        ]),
-    ]
+# The seventeen passengers, in the gameplay's model order: height, build (width
+# factor), skin, hair colour, hair style, hat, top, legs, shoes, and what sets
+# each apart. Colours are the figure's own, in its file.
+FIGURES = [
+    dict(h=1.78, build=1.05, skin=(0.87, 0.7, 0.56), hair=(0.15, 0.1, 0.07), style="short", top=(0.35, 0.36, 0.4),
+         legs=(0.3, 0.31, 0.35), shoes=(0.1, 0.07, 0.05), tie=(0.7, 0.1, 0.12), sleeves=True),   # salesman
+    dict(h=1.82, build=1.12, skin=(0.76, 0.57, 0.42), hair=(0.1, 0.08, 0.06), style="short", hat="peaked",
+         top=(0.12, 0.16, 0.32), legs=(0.1, 0.12, 0.22), shoes=(0.05, 0.05, 0.05), sleeves=True,
+         badge=(0.85, 0.75, 0.2)),                                                               # security officer
+    dict(h=1.66, build=0.92, skin=(0.92, 0.76, 0.64), hair=(0.35, 0.2, 0.1), style="long", top=(0.8, 0.15, 0.18),
+         legs=(0.2, 0.3, 0.55), shoes=(0.9, 0.9, 0.9)),                                          # woman, red top
+    dict(h=1.7, build=0.9, skin=(0.95, 0.8, 0.68), hair=(0.9, 0.78, 0.45), style="ponytail", top=(0.2, 0.55, 0.3),
+         legs=(0.2, 0.55, 0.3), skirt=True, shoes=(0.3, 0.15, 0.1)),                            # green dress
+    dict(h=1.76, build=1.15, skin=(0.55, 0.38, 0.26), hair=(0.05, 0.04, 0.03), style="bald",
+         top=(0.95, 0.75, 0.15), legs=(0.55, 0.5, 0.35), shoes=(0.35, 0.25, 0.15)),              # yellow hoodie
+    dict(h=1.28, build=0.85, skin=(0.93, 0.78, 0.66), hair=(0.5, 0.3, 0.12), style="long", top=(0.95, 0.5, 0.7),
+         legs=(0.55, 0.3, 0.65), skirt=True, shoes=(0.85, 0.2, 0.3), child=True),                 # girl, pink
+    dict(h=1.74, build=1.0, skin=(0.45, 0.3, 0.2), hair=(0.6, 0.6, 0.6), style="short", top=(0.25, 0.45, 0.75),
+         legs=(0.12, 0.12, 0.14), shoes=(0.1, 0.1, 0.1), sleeves=True),                          # blue shirt, grey hair
+    dict(h=1.8, build=1.0, skin=(0.88, 0.72, 0.6), hair=(0.25, 0.17, 0.1), style="short", top=(0.45, 0.3, 0.2),
+         legs=(0.25, 0.22, 0.2), shoes=(0.1, 0.07, 0.05), tie=(0.15, 0.25, 0.6), sleeves=True),   # news reader
+    dict(h=1.34, build=0.9, skin=(0.8, 0.62, 0.48), hair=(0.15, 0.1, 0.05), style="short", hat="cap",
+         hatc=(0.15, 0.35, 0.8), top=(0.95, 0.45, 0.1), legs=(0.2, 0.3, 0.6), shoes=(0.9, 0.9, 0.9),
+         shorts=True, child=True),                                                               # boy, orange
+    dict(h=1.68, build=0.98, skin=(0.7, 0.52, 0.38), hair=(0.08, 0.06, 0.05), style="long", top=(0.5, 0.25, 0.6),
+         legs=(0.15, 0.15, 0.2), shoes=(0.2, 0.1, 0.1), sleeves=True),                           # mother, purple
+    dict(h=1.64, build=0.9, skin=(0.95, 0.82, 0.72), hair=(0.7, 0.25, 0.08), style="bob", top=(0.95, 0.95, 0.92),
+         legs=(0.1, 0.1, 0.12), skirt=True, shoes=(0.1, 0.1, 0.1)),                             # white blouse, red bob
+    dict(h=1.83, build=1.1, skin=(0.9, 0.74, 0.6), hair=(0.4, 0.27, 0.15), style="short", top=(0.2, 0.45, 0.25),
+         legs=(0.25, 0.35, 0.6), shoes=(0.35, 0.2, 0.1), sleeves=True),                          # father, green jumper
+    dict(h=1.42, build=0.85, skin=(0.62, 0.45, 0.32), hair=(0.95, 0.85, 0.55), style="ponytail",
+         top=(0.1, 0.6, 0.65), legs=(0.1, 0.6, 0.65), skirt=True, shoes=(0.95, 0.95, 0.95), child=True),  # girl, teal
+    dict(h=1.75, build=1.08, skin=(0.8, 0.6, 0.45), hair=(0.3, 0.3, 0.3), style="short", hat="cap",
+         hatc=(0.3, 0.3, 0.32), top=(0.95, 0.45, 0.05), legs=(0.95, 0.45, 0.05), shoes=(0.1, 0.1, 0.1),
+         sleeves=True, badge=(0.95, 0.95, 0.3)),                                                 # janitor's overalls
+    dict(h=1.88, build=1.0, skin=(0.93, 0.78, 0.66), hair=(0.88, 0.75, 0.4), style="short",
+         top=(0.08, 0.08, 0.09), legs=(0.75, 0.7, 0.6), shoes=(0.5, 0.3, 0.15), sleeves=True),    # black jacket
+    dict(h=1.4, build=0.88, skin=(0.9, 0.72, 0.58), hair=(0.12, 0.08, 0.05), style="short", top=(0.8, 0.12, 0.12),
+         legs=(0.2, 0.3, 0.55), shoes=(0.2, 0.2, 0.2), sleeves=True, child=True),                 # boy, red hoodie
+    dict(h=1.7, build=1.05, skin=(0.85, 0.68, 0.55), hair=(0.85, 0.85, 0.85), style="short", hat="hat",
+         hatc=(0.3, 0.22, 0.15), top=(0.72, 0.62, 0.45), legs=(0.3, 0.28, 0.25), shoes=(0.15, 0.1, 0.08),
+         sleeves=True, coat=True),                                                               # old man, coat
+]
+LIMBS = ["UpperArm_L", "LowerArm_L", "UpperArm_R", "LowerArm_R", "UpperLeg_L", "LowerLeg_L", "UpperLeg_R",
+         "LowerLeg_R"]
+# Where the seated figures' hips rest, above the bus floor.
+SEAT_HIP = 0.55
+
+
+def figure_file(m):
+    return f"person{m + 1:02d}.glb"
+
+
+def figure_joints(m):
+    """Each limb node's origin in the figure's space (feet on y 0, facing +z),
+    and how long the upper limbs are: the model and the scene's limb objects
+    are placed from the same numbers."""
+    f = FIGURES[m]
+    s = f["h"] / 1.75
+    b = f["build"]
+    hip = (0.095 * s * b, 0.9 * s)
+    shoulder = (0.19 * s * b + 0.05 * s, 1.42 * s)
+    thigh, upper_arm = 0.43 * s, 0.3 * s
+    return {"UpperArm_L": (-shoulder[0], shoulder[1], 0.0), "LowerArm_L": (-shoulder[0], shoulder[1] - upper_arm, 0.0),
+            "UpperArm_R": (shoulder[0], shoulder[1], 0.0), "LowerArm_R": (shoulder[0], shoulder[1] - upper_arm, 0.0),
+            "UpperLeg_L": (-hip[0], hip[1], 0.0), "LowerLeg_L": (-hip[0], hip[1] - thigh, 0.0),
+            "UpperLeg_R": (hip[0], hip[1], 0.0), "LowerLeg_R": (hip[0], hip[1] - thigh, 0.0)}
+
+
+def person_visual(m, *, seated=False, prefix=""):
+    """Figure m as limb objects on its body: a gait swings them as it moves, or
+    holds them seated."""
+    f = figure_file(m)
+    j = figure_joints(m)
+    h = FIGURES[m]["h"]
+
+    def limb(side, part):
+        upper, lower = f"Upper{part}_{side}", f"Lower{part}_{side}"
+        u, lo = j[upper], j[lower]
+        box = (0.12, 0.45 * h / 1.75, 0.12)
+        return obj(upper, id=prefix + upper, pos=u, comps=[model(f, upper, box, center=(0, -box[1] / 2, 0))], children=[
+            obj(lower, id=prefix + lower, pos=(0, lo[1] - u[1], 0),
+                comps=[model(f, lower, box, center=(0, -box[1] / 2, 0))])])
+
+    limbs = [limb(side, part) for part in ("Arm", "Leg") for side in ("L", "R")]
+    refs = {k: prefix + v for k, v in zip(["leftArm", "leftForearm", "rightArm", "rightForearm", "leftLeg",
+                                            "leftShin", "rightLeg", "rightShin"], LIMBS)}
+    return [obj("Figure", comps=[
+        model(f, "Body", (0.45 * h / 1.75, h * 0.55, 0.3), center=(0, h * 0.7, 0)),
+        comp("Gait", sitting=True if seated else None, **refs)], children=limbs)]

@@ -5,7 +5,7 @@ import os
 import sys
 import tempfile
 
-from . import city, setpieces, vehicles
+from . import city, figures, setpieces, vehicles
 from .glb import triangles, write_glb
 
 
@@ -71,6 +71,8 @@ def write_all(out, quiet=False):
     models["offroad.glb"] = setpieces.offroad()
     models["freedrive.glb"] = setpieces.freedrive()
     models["showroom.glb"] = setpieces.showroom()
+    for m in range(len(figures.shapes.FIGURES)):
+        models[figures.shapes.figure_file(m)] = figures.figure(m)
     for name, roots in models.items():
         check_winding(roots, name)
         write_glb(os.path.join(out, name), roots, extra_materials=vehicles.LIT)
