@@ -59,10 +59,8 @@ struct Model {
 // its meshes and materials to `assets`. A material whose name the store
 // already has (the shared palette) is drawn with that one; the others are the
 // model's own and have no name in the store. On failure returns nothing and
-// says why in `error`, without the file's name. An image the file names by
-// uri is read from beside it, once for every model; one that cannot be read
-// leaves its material untextured and is described in `textureProblems`.
+// says why in `error`, without the file's name.
 std::unique_ptr<Model> loadModel(Assets& assets, const std::string& path, const std::string& file,
-                                 std::string& error, std::vector<std::string>* textureProblems = nullptr);
+                                 std::string& error);
 
 }  // namespace engine
