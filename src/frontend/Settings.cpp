@@ -109,7 +109,8 @@ Settings parseSettings(const std::string& text, std::string& problems) {
     });
     readKey(j, "renderScale", problems, "a number from 0.5 to 1", [&](const json& v) {
         if (!v.is_number() || !(v.get<double>() >= 0.5 && v.get<double>() <= 1.0)) return false;
-        s.renderScale = v.get<float>();
+        // In hundredths, as the file is written, so that what loads saves unchanged.
+        s.renderScale = static_cast<float>(std::round(v.get<double>() * 100.0) / 100.0);
         return true;
     });
     readKey(j, "masterVolume", problems, "a number from 0 to 1", [&](const json& v) {
