@@ -22,6 +22,7 @@
 #include "engine/services/OfflineAdService.h"
 #include "engine/ui/Widgets.h"
 #include "frontend/AdOverlay.h"
+#include "frontend/AutoQuality.h"
 #include "frontend/Bindings.h"
 #include "frontend/Canvas.h"
 #include "frontend/FramePacer.h"
@@ -147,8 +148,12 @@ class DesktopGame {
     void pushKey(const std::string& name, bool down);
     void dismissInterstitial();
 
+    // The level a run's --quality or the player's settings give, Auto's otherwise.
+    RenderSettings renderSettings() const;
+
     Options options_;
     Settings settings_;
+    AutoQuality autoQuality_;
     std::optional<std::string> dataDir_;
     ControlMapper mapper_;
     SettingsScreen settingsScreen_;
@@ -615,7 +620,8 @@ void DesktopGame::drawFrame() {
     const float aspect = static_cast<float>(pixelWidth_) / static_cast<float>(std::max(pixelHeight_, 1));
     const game::Route* route = world_->hasScene() ? &route_.read(world_->scene()) : nullptr;
     if (route) {
-        renderer_->draw(buildSceneFrame(world_->scene(), aspect, *route), pixelWidth_, pixelHeight_);
+        renderer_->draw(buildSceneFrame(world_->scene(), aspect, *route, renderSettings()), pixelWidth_,
+                        pixelHeight_);
     } else {
         renderer_->draw(SceneFrame{}, pixelWidth_, pixelHeight_);
     }
@@ -779,6 +785,17 @@ bool DesktopGame::capture(const std::string& path) {
     return false;
 }
 
+RenderSettings DesktopGame::renderSettings() const {
+    RenderSettings r;
+    r.quality = options_.quality    ? *options_.quality
+                : settings_.quality ? *settings_.quality
+                                    : autoQuality_.level();
+    // The finer level draws a finer shadow.
+    r.shadowMapSize = r.quality == Quality::High ? 2048 : 1024;
+    r.renderScale = settings_.renderScale;
+    return r;
+}
+
 void DesktopGame::saveSettings() {
     if (!dataDir_) return;
     std::string message;
@@ -917,6 +934,10 @@ int DesktopGame::run() {
         }
         SDL_GL_SwapWindow(window_);
         ++framesShown;
+        // Measured in play only, on the frame's own work: a menu or a held game says
+        // nothing of the level, and a scripted run's pictures must not change with the machine.
+        if (!options_.fixedStep && !options_.quality && !settings_.quality && !frozen() && drivingScene())
+            autoQuality_.frame(std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count());
         if (framesShown == 1) {
             // On the wall clock, so that a script timing the whole process from outside can read it.
             const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();

@@ -56,6 +56,7 @@ const char* usage() {
            "                             (with --autoplay, along the level's route)\n"
            "  --bench-frames N           how many frames the benchmark draws (600)\n"
            "  --size WxH                 window size for this run\n"
+           "  --quality LEVEL            low, medium or high for this run, whatever the settings say\n"
            "  --gles                     draw through OpenGL ES 3.0\n"
            "  --verbose                  every development log line on the terminal, not only warnings and "
            "errors\n"
@@ -144,6 +145,18 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 error = "--bench-frames: \"" + *v + "\" is not a positive whole number";
                 return false;
             }
+        } else if (a == "--quality") {
+            const std::string* v = value("low, medium or high");
+            if (!v) return false;
+            const std::pair<const char*, Quality> levels[] = {
+                {"low", Quality::Low}, {"medium", Quality::Medium}, {"high", Quality::High}};
+            const auto* it = std::find_if(std::begin(levels), std::end(levels),
+                                          [&](const auto& l) { return *v == l.first; });
+            if (it == std::end(levels)) {
+                error = "--quality: \"" + *v + "\" is not low, medium or high";
+                return false;
+            }
+            out.quality = it->second;
         } else if (a == "--size") {
             const std::string* v = value("a size such as 1280x720");
             if (!v) return false;

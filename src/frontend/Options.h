@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/RenderSettings.h"
+
 namespace frontend {
 
 // What a script does at `at` seconds, in window pixels: presses a key (down
@@ -42,6 +44,7 @@ struct Options {
     bool gles = false;                 // --gles: draw through OpenGL ES 3.0, as phones do
     bool verbose = false;              // --verbose: every development log line on the terminal too
     std::optional<int> width, height;  // --size WxH, for this run only
+    std::optional<Quality> quality;    // --quality low|medium|high, for this run only
     bool help = false;
 
     // A script is driving the run: no pause when the window loses focus.

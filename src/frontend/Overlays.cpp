@@ -146,23 +146,26 @@ std::pair<int, int> fitToDisplay(int width, int height, int displayWidth, int di
 
 namespace {
 // Tight enough for every binding row above the notice and the Close button.
-constexpr float kRowHeight = 36.0f;
+constexpr float kRowHeight = 28.0f;
+constexpr float kRowGap = 4.0f;
+// The rows before the key bindings.
+constexpr int kMachineRows = 7;
 constexpr float kTop = 110.0f;
 constexpr float kLabelX = 300.0f;
 constexpr float kButtonX = 720.0f;
 
 Rect row(int i, float x, float w) {
-    return {x, kTop + static_cast<float>(i) * (kRowHeight + 4.0f), w, kRowHeight};
+    return {x, kTop + static_cast<float>(i) * (kRowHeight + kRowGap), w, kRowHeight};
 }
 
 // The key bindings take two columns under the other settings: one column of
 // every action would run past the Close button.
 constexpr int kBindingRows = 8;
 Rect bindingLabel(int i) {
-    return i < kBindingRows ? row(4 + i, kLabelX, 250) : row(4 + i - kBindingRows, 680, 220);
+    return i < kBindingRows ? row(kMachineRows + i, kLabelX, 250) : row(kMachineRows + i - kBindingRows, 680, 220);
 }
 Rect bindingButton(int i) {
-    return i < kBindingRows ? row(4 + i, 560, 100) : row(4 + i - kBindingRows, 900, 100);
+    return i < kBindingRows ? row(kMachineRows + i, 560, 100) : row(kMachineRows + i - kBindingRows, 900, 100);
 }
 
 std::string keyList(const KeyBindings& b, Action a) {
@@ -202,6 +205,13 @@ std::vector<std::pair<Rect, std::string>> SettingsScreen::labels(const Settings&
          "Master volume " + std::to_string(static_cast<int>(std::lround(s.masterVolume * 100))) + "%"});
     out.push_back(
         {row(3, kLabelX, 400), std::string("Frame rate: ") + (s.showFrameRate ? "shown" : "hidden")});
+    out.push_back({row(4, kLabelX, 400), "Frame rate cap " + std::to_string(s.frameRateCap == 30 ? 30 : 60)});
+    const std::string level = qualityName(s.quality);
+    out.push_back({row(5, kLabelX, 400),
+                   "Quality: " + std::string(1, static_cast<char>(level[0] - 'a' + 'A')) + level.substr(1)});
+    out.push_back(
+        {row(6, kLabelX, 400),
+         "Render scale " + std::to_string(static_cast<int>(std::lround(s.renderScale * 100))) + "%"});
     for (int i = 0; i < kActionCount; ++i) {
         const auto a = static_cast<Action>(i);
         const std::string text = waiting_ == a ? std::string(actionName(a)) + ": press a key (Esc cancels)"
@@ -221,6 +231,10 @@ std::vector<OverlayButton> SettingsScreen::buttons(const Settings&) const {
     out.push_back({VolumeDown, row(2, kButtonX, 120), "-"});
     out.push_back({VolumeUp, row(2, kButtonX + 130, 120), "+"});
     out.push_back({FrameRate, row(3, kButtonX, 250), "Switch"});
+    out.push_back({FrameRateCap, row(4, kButtonX, 250), "Switch"});
+    out.push_back({QualityLevel, row(5, kButtonX, 250), "Next"});
+    out.push_back({RenderScaleDown, row(6, kButtonX, 120), "-"});
+    out.push_back({RenderScaleUp, row(6, kButtonX + 130, 120), "+"});
     for (int i = 0; i < kActionCount; ++i) out.push_back({FirstBinding + i, bindingButton(i), "Change"});
     out.push_back({Close, {540, 620, 200, 48}, "Close"});
     return out;
@@ -261,6 +275,24 @@ bool SettingsScreen::press(int id, Settings& s) {
         case FrameRate:
             s.showFrameRate = !s.showFrameRate;
             return true;
+        case FrameRateCap:
+            s.frameRateCap = s.frameRateCap == 30 ? 60 : 30;
+            return true;
+        case QualityLevel:
+            // Auto, Low, Medium, High and round again.
+            s.quality = !s.quality ? std::optional{Quality::Low}
+                        : *s.quality == Quality::High
+                            ? std::nullopt
+                            : std::optional{static_cast<Quality>(static_cast<int>(*s.quality) + 1)};
+            return true;
+        case RenderScaleDown:
+        case RenderScaleUp: {
+            // In tenths from 50 % to 100 %; a value between steps goes to the next one its way.
+            const float tenths = std::isnan(s.renderScale) ? 10.0f : s.renderScale * 10.0f;
+            const float next = id == RenderScaleUp ? std::floor(tenths + 1.001f) : std::ceil(tenths - 1.001f);
+            s.renderScale = std::clamp(next, 5.0f, 10.0f) / 10.0f;
+            return true;
+        }
         default:
             if (id >= FirstBinding && id < FirstBinding + kActionCount)
                 waiting_ = static_cast<Action>(id - FirstBinding);

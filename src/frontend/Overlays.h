@@ -84,6 +84,10 @@ class SettingsScreen {
         VolumeDown,
         VolumeUp,
         FrameRate,
+        FrameRateCap,
+        QualityLevel,
+        RenderScaleDown,
+        RenderScaleUp,
         FirstBinding
     };
 

@@ -25,6 +25,25 @@ struct Sun {
     glm::vec3 groundLight;  // and on faces turned down
 };
 
+// How far the sun's shadows reach from the camera's focus at a level (metres,
+// the half side of the square the shadow map covers); 0 where none are cast.
+float sunShadowReach(Quality quality);
+
+// The sun's view of the ground round what the camera looks at, into the
+// shadow map's clip space. Its centre moves in whole texels of the map, so a
+// shadow's edge stands still while the camera glides.
+glm::mat4 sunShadowViewProjection(const Sun& sun, const glm::vec3& eye, const glm::vec3& forward, float reach,
+                                  int mapSize);
+
+// The light of a level where it rains: a low grey sky, the sun behind cloud,
+// a darker, wet ground and the distance lost in the haze.
+struct Weather {
+    glm::vec4 skyColor, horizonColor;
+    Sun sun;
+    float fogDensity;
+};
+Weather underRain(const Weather& dry);
+
 // A clear day's sun under a sky of this colour, which tints the ambient light.
 Sun daylight(const glm::vec3& skyColor);
 

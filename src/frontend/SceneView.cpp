@@ -13,6 +13,7 @@
 #include "engine/physics/PathMover.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Vehicle.h"
+#include "freedrive/rainmanage.h"
 
 namespace frontend {
 
@@ -284,10 +285,12 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
     std::vector<Drawn> opaque, transparent;
     std::vector<Piece> pieces;
     std::vector<ModelPiece> modelPieces;
+    bool raining = false;
     for (const auto& o : scene.objects()) {
         if (!o->activeInHierarchy()) continue;
         for (const auto& comp : o->components()) {
             if (!comp->enabled()) continue;
+            raining = raining || dynamic_cast<const game::rainmanage*>(comp.get());
             if (const auto* m = dynamic_cast<const engine::MeshRenderer*>(comp.get())) {
                 const glm::mat4 model = meshModel(*m);
                 const glm::vec3 center(model[3]);
@@ -381,6 +384,13 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
         const float rx = (b.hi.x - b.lo.x) * 0.6f, rz = (b.hi.z - b.lo.z) * 0.6f;
         if (f.hasCamera && !frustum.intersectsSphere(c, std::max(rx, rz))) continue;
         f.blobs.push_back({c, rx, rz, b.yaw});
+    }
+    if (raining) {
+        const Weather wet = underRain({f.skyColor, f.horizonColor, f.sun, f.fogDensity});
+        f.skyColor = wet.skyColor;
+        f.horizonColor = wet.horizonColor;
+        f.sun = wet.sun;
+        f.fogDensity = wet.fogDensity;
     }
     return f;
 }

@@ -23,6 +23,26 @@ std::optional<std::string> dataFolderFromEnvironment() {
     return folder.string();
 }
 
+const char* qualityName(const std::optional<Quality>& q) {
+    if (!q) return "auto";
+    switch (*q) {
+        case Quality::Low:
+            return "low";
+        case Quality::Medium:
+            return "medium";
+        case Quality::High:
+            return "high";
+    }
+    return "auto";
+}
+
+std::optional<std::optional<Quality>> qualityFromName(const std::string& name) {
+    for (const std::optional<Quality> q : {std::optional<Quality>{}, std::optional{Quality::Low},
+                                           std::optional{Quality::Medium}, std::optional{Quality::High}})
+        if (name == qualityName(q)) return q;
+    return std::nullopt;
+}
+
 namespace {
 
 void note(std::string& problems, const std::string& line) {
@@ -79,6 +99,19 @@ Settings parseSettings(const std::string& text, std::string& problems) {
         if (!v.is_number_integer() || (v.get<std::int64_t>() != 30 && v.get<std::int64_t>() != 60))
             return false;
         s.frameRateCap = v.get<int>();
+        return true;
+    });
+    readKey(j, "quality", problems, "one of \"auto\", \"low\", \"medium\", \"high\"", [&](const json& v) {
+        if (!v.is_string()) return false;
+        const auto q = qualityFromName(v.get<std::string>());
+        if (!q) return false;
+        s.quality = *q;
+        return true;
+    });
+    readKey(j, "renderScale", problems, "a number from 0.5 to 1", [&](const json& v) {
+        if (!v.is_number() || !(v.get<double>() >= 0.5 && v.get<double>() <= 1.0)) return false;
+        // In hundredths, as the file is written, so that what loads saves unchanged.
+        s.renderScale = static_cast<float>(std::round(v.get<double>() * 100.0) / 100.0);
         return true;
     });
     readKey(j, "masterVolume", problems, "a number from 0 to 1", [&](const json& v) {
@@ -144,12 +177,15 @@ std::string formatSettings(const Settings& s) {
     const float clamped = std::isnan(s.masterVolume) ? 1.0f : std::clamp(s.masterVolume, 0.0f, 1.0f);
     const double volume = std::round(static_cast<double>(clamped) * 100.0) / 100.0;
     // A window dragged smaller than the loader takes comes back at the smallest size it does.
+    const float scale = std::isnan(s.renderScale) ? 1.0f : std::clamp(s.renderScale, 0.5f, 1.0f);
     const json j = {{"width", std::clamp(s.width, kMinWindowSide, kMaxWindowSide)},
                     {"height", std::clamp(s.height, kMinWindowSide, kMaxWindowSide)},
                     {"fullscreen", s.fullscreen},
                     {"masterVolume", volume},
                     {"showFrameRate", s.showFrameRate},
                     {"frameRateCap", s.frameRateCap == 30 ? 30 : 60},
+                    {"quality", qualityName(s.quality)},
+                    {"renderScale", std::round(static_cast<double>(scale) * 100.0) / 100.0},
                     {"cameraView", s.cameraView},
                     {"speedUnit", s.mph ? "mph" : "km/h"},
                     {"keys", keys}};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontend/Bindings.h"
+#include "frontend/RenderSettings.h"
 
 namespace frontend {
 
@@ -20,12 +21,18 @@ struct Settings {
     float masterVolume = 1.0f;          // 0 to 1, on top of the game's listener volume
     std::string cameraView = "follow";  // the driving view chosen last, one of the camera rig's
     bool showFrameRate = false;
-    int frameRateCap = 60;  // 60, or 30 to save the battery
-    bool mph = false;       // the speedometer in miles an hour instead of km/h
+    int frameRateCap = 60;           // 60, or 30 to save the battery
+    bool mph = false;                // the speedometer in miles an hour instead of km/h
+    std::optional<Quality> quality;  // nothing for Auto: the highest level the machine holds
+    float renderScale = 1.0f;        // of the window a side, 0.5 to 1
     KeyBindings bindings = KeyBindings::defaults();
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };
+
+// "auto", "low", "medium", "high": the settings file's words for the levels.
+const char* qualityName(const std::optional<Quality>& q);
+std::optional<std::optional<Quality>> qualityFromName(const std::string& name);
 
 // The game's data folder (game::dataFolder), where the settings live beside
 // the saves; nothing when the environment gives none.

@@ -5,9 +5,10 @@
 TEST(Options, ScriptOptionsAreRead) {
     frontend::Options o;
     std::string error;
-    ASSERT_TRUE(frontend::parseOptions({"--scene-file", "a.json", "--screenshot-at", "2.5", "shot.png",
-                                        "--quit-after", "3", "--size", "800x600", "--gles", "--verbose"},
-                                       o, error))
+    ASSERT_TRUE(frontend::parseOptions(
+        {"--scene-file", "a.json", "--screenshot-at", "2.5", "shot.png", "--quit-after", "3", "--size",
+         "800x600", "--gles", "--verbose", "--quality", "medium"},
+        o, error))
         << error;
     EXPECT_EQ(o.sceneFile, "a.json");
     EXPECT_EQ(o.screenshotAt, 2.5);
@@ -17,10 +18,12 @@ TEST(Options, ScriptOptionsAreRead) {
     EXPECT_EQ(o.height, 600);
     EXPECT_TRUE(o.gles);
     EXPECT_TRUE(o.verbose);
+    EXPECT_EQ(o.quality, frontend::Quality::Medium);
     EXPECT_TRUE(o.scripted());
     frontend::Options plain;
     EXPECT_TRUE(frontend::parseOptions({}, plain, error));
     EXPECT_FALSE(plain.scripted());
+    EXPECT_EQ(plain.quality, std::nullopt);
 }
 
 TEST(Options, LevelStartsAreRead) {
@@ -110,7 +113,7 @@ TEST(Options, HelpListsEveryOption) {
     for (const char* option :
          {"--scene-file", "--scene ", "--level", "--bus", "--autoplay", "--free-level", "--fixed-step",
           "--screenshot-at", "--quit-after", "--bench-render", "--size", "--gles", "--verbose", "--key-at",
-          "--show-ad-placeholders", "--keypilot", "--end-screenshot"})
+          "--show-ad-placeholders", "--keypilot", "--end-screenshot", "--quality"})
         EXPECT_NE(std::string(frontend::usage()).find(option), std::string::npos) << option;
 }
 
@@ -129,6 +132,9 @@ TEST(Options, BadArgumentsAreRefusedWithTheReason) {
         {{"--size", "800"}, "800"},
         {{"--size", "10x10"}, "10x10"},
         {{"--bench-frames", "0"}, "0"},
+        {{"--quality"}, "--quality"},
+        {{"--quality", "auto"}, "auto"},
+        {{"--quality", "ultra"}, "ultra"},
         {{"--scene-file"}, "--scene-file"},
         {{"--fly"}, "--fly"},
         {{"--key-at", "2"}, "--key-at"},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "engine/render/Renderers.h"
 #include "engine/scene/Primitives.h"
 #include "engine/scene/SceneLoader.h"
+#include "freedrive/rainmanage.h"
 #include "frontend/SceneView.h"
 #include "support/TestWorld.h"
 
@@ -315,6 +317,32 @@ TEST(SceneFrame, TheSkyComesFromTheSkyboxMaterial) {
     EXPECT_FALSE(f.hasCamera);
     EXPECT_EQ(f.skyColor, glm::vec4(0.1f, 0.2f, 0.9f, 1));
     EXPECT_EQ(f.horizonColor, glm::vec4(0.9f, 0.8f, 0.7f, 1));
+}
+
+TEST(SceneFrame, RainTurnsTheSkyGreyTheSunDimAndTheHazeThicker) {
+    testing_support::TestWorld tw;
+    engine::Material& sky = tw.world().assets().addMaterial("TestSky");
+    sky.color = {0.2f, 0.45f, 0.9f, 1};
+    sky.horizon = {0.9f, 0.85f, 0.7f, 1};
+    tw.scene().skybox = &sky;
+    engine::SceneObject& rain = tw.make("Rain");
+    tw.add<game::rainmanage>(rain);
+    rain.setActive(false);
+    tw.start();
+    const auto dry = frontend::buildSceneFrame(tw.world().scene(), 1.0f);
+    rain.setActive(true);
+    const auto wet = frontend::buildSceneFrame(tw.world().scene(), 1.0f);
+    // How far a colour is from grey.
+    const auto colourful = [](const glm::vec4& c) {
+        return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+    };
+    EXPECT_EQ(dry.skyColor, glm::vec4(0.2f, 0.45f, 0.9f, 1));
+    EXPECT_LT(colourful(wet.skyColor), 0.5f * colourful(dry.skyColor));
+    EXPECT_LT(colourful(wet.horizonColor), 0.5f * colourful(dry.horizonColor));
+    EXPECT_LT(glm::length(wet.sun.color), 0.5f * glm::length(dry.sun.color));
+    EXPECT_GT(wet.fogDensity, 1.5f * dry.fogDensity);
+    // The fog takes the horizon's colour, so it greys with it; the sky's own light still falls.
+    EXPECT_GT(glm::length(wet.sun.skyLight), 0.3f);
 }
 
 TEST(FixtureScene, LoadsAndShowsTheDrivingCamerasView) {

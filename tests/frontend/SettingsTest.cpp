@@ -26,11 +26,31 @@ TEST(SettingsText, RoundTripsEverySetting) {
     s.showFrameRate = true;
     s.cameraView = "free look";
     s.frameRateCap = 30;
+    s.quality = frontend::Quality::Medium;
+    s.renderScale = 0.65f;
     s.bindings.bind(Action::Camera, "V");
     std::string problems;
     const Settings back = frontend::parseSettings(frontend::formatSettings(s), problems);
     EXPECT_EQ(problems, "");
     EXPECT_EQ(back, s);
+}
+
+TEST(SettingsText, QualityIsAutoUnlessAFileNamesALevel) {
+    EXPECT_EQ(Settings{}.quality, std::nullopt);
+    using Q = std::optional<frontend::Quality>;
+    const std::pair<const char*, Q> cases[] = {{"auto", std::nullopt},
+                                               {"low", frontend::Quality::Low},
+                                               {"medium", frontend::Quality::Medium},
+                                               {"high", frontend::Quality::High}};
+    for (const auto& [name, level] : cases) {
+        std::string problems;
+        const Settings s = frontend::parseSettings(std::string(R"({"quality": ")") + name + "\"}", problems);
+        EXPECT_EQ(problems, "") << name;
+        EXPECT_EQ(s.quality, level) << name;
+        EXPECT_NE(frontend::formatSettings(s).find(std::string("\"quality\": \"") + name + "\""),
+                  std::string::npos)
+            << name;
+    }
 }
 
 TEST(SettingsText, EachBadValueKeepsItsDefaultAndIsNamed) {
@@ -48,6 +68,12 @@ TEST(SettingsText, EachBadValueKeepsItsDefaultAndIsNamed) {
         {R"({"cameraView": 2})", "\"cameraView\""},
         {R"({"frameRateCap": 45})", "\"frameRateCap\""},
         {R"({"frameRateCap": 30.5})", "\"frameRateCap\""},
+        {R"({"quality": "ultra"})", "\"quality\""},
+        {R"({"quality": "Low"})", "\"quality\""},
+        {R"({"quality": 1})", "\"quality\""},
+        {R"({"renderScale": 0.4})", "\"renderScale\""},
+        {R"({"renderScale": 1.01})", "\"renderScale\""},
+        {R"({"renderScale": "full"})", "\"renderScale\""},
         {R"({"keys": {"Fly": ["F"]}})", "Fly"},
         {R"({"keys": {"Camera": []}})", "Camera"},
         {R"({"keys": {"Camera": ["A", "B", "C"]}})", "Camera"},
@@ -238,6 +264,52 @@ TEST(SettingsScreen, VolumeAndWindowSizeStepWithinTheirRanges) {
     EXPECT_TRUE(s.fullscreen);
     screen.press(S::Close, s);
     EXPECT_FALSE(screen.open());
+}
+
+TEST(SettingsScreen, QualityScaleAndCapStepThroughTheirValues) {
+    using S = frontend::SettingsScreen;
+    using frontend::Quality;
+    S screen;
+    Settings s;
+    screen.setOpen(true);
+    const auto label = [&](const std::string& start) {
+        for (const auto& [rect, text] : screen.labels(s))
+            if (text.rfind(start, 0) == 0) return text;
+        return std::string("(no row)");
+    };
+    EXPECT_EQ(label("Quality"), "Quality: Auto");
+    const std::optional<Quality> round[] = {Quality::Low, Quality::Medium, Quality::High, std::nullopt,
+                                            Quality::Low};
+    for (const auto& next : round) {
+        EXPECT_TRUE(screen.press(S::QualityLevel, s));
+        EXPECT_EQ(s.quality, next);
+    }
+    EXPECT_EQ(label("Quality"), "Quality: Low");
+
+    const struct {
+        float from;
+        int id;
+        float to;
+    } steps[] = {
+        {1.0f, S::RenderScaleUp, 1.0f},   {1.0f, S::RenderScaleDown, 0.9f},  {0.7f, S::RenderScaleDown, 0.6f},
+        {0.6f, S::RenderScaleDown, 0.5f}, {0.5f, S::RenderScaleDown, 0.5f},  {0.5f, S::RenderScaleUp, 0.6f},
+        {0.65f, S::RenderScaleUp, 0.7f},  {0.65f, S::RenderScaleDown, 0.6f},
+    };
+    for (const auto& step : steps) {
+        s.renderScale = step.from;
+        EXPECT_TRUE(screen.press(step.id, s));
+        EXPECT_NEAR(s.renderScale, step.to, 1e-6)
+            << step.from << (step.id == S::RenderScaleUp ? " up" : " down");
+    }
+    s.renderScale = 0.6f;
+    EXPECT_EQ(label("Render scale"), "Render scale 60%");
+
+    EXPECT_EQ(label("Frame rate cap"), "Frame rate cap 60");
+    EXPECT_TRUE(screen.press(S::FrameRateCap, s));
+    EXPECT_EQ(s.frameRateCap, 30);
+    EXPECT_EQ(label("Frame rate cap"), "Frame rate cap 30");
+    screen.press(S::FrameRateCap, s);
+    EXPECT_EQ(s.frameRateCap, 60);
 }
 
 // The sizes offered never exceed the display the window is on: on a

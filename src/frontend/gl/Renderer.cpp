@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace frontend::gl {
@@ -38,6 +39,9 @@ Renderer::~Renderer() {
     glDeleteBuffers(2, markerBuffers);
     glDeleteVertexArrays(1, &markerVao_);
     glDeleteProgram(markerProgram_);
+    glDeleteFramebuffers(1, &sunShadowTarget_);
+    glDeleteTextures(1, &sunShadowMap_);
+    glDeleteProgram(sunShadowProgram_);
 }
 
 bool Renderer::init(Api api, std::string& error) {
@@ -53,6 +57,7 @@ bool Renderer::init(Api api, std::string& error) {
     blobProgram_ = buildProgram(api, kBlobShader, error);
     if (!blobProgram_) return false;
     if (!initMarkers(api, error)) return false;
+    if (!initSunShadow(api, error)) return false;
 
     meshViewProjection_ = glGetUniformLocation(meshProgram_, "u_viewProjection");
     meshEye_ = glGetUniformLocation(meshProgram_, "u_eye");
@@ -229,6 +234,107 @@ void Renderer::drawMarkers(const SceneFrame& f, const glm::mat4& viewProjection)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+// The shadow map's own texture unit, apart from those the materials use.
+constexpr GLint kSunShadowUnit = 3;
+
+bool Renderer::initSunShadow(Api api, std::string& error) {
+    sunShadowProgram_ = buildProgram(api, kSunShadowShader, error);
+    if (!sunShadowProgram_) return false;
+    sunShadowViewProjection_ = glGetUniformLocation(sunShadowProgram_, "u_sunViewProjection");
+    meshSunShadowOn_ = glGetUniformLocation(meshProgram_, "u_sunShadowOn");
+    meshSunShadowMatrix_ = glGetUniformLocation(meshProgram_, "u_sunShadowMatrix");
+    meshSunShadowSpread_ = glGetUniformLocation(meshProgram_, "u_sunShadowSpread");
+    glUseProgram(meshProgram_);
+    glUniform1i(glGetUniformLocation(meshProgram_, "u_sunShadowMap"), kSunShadowUnit);
+    glUniform1f(meshSunShadowOn_, 0.0f);
+    glUseProgram(0);
+    return true;
+}
+
+bool Renderer::drawSunShadow(const SceneFrame& f) {
+    const float reach = sunShadowReach(f.settings.quality);
+    if (reach <= 0.0f || !f.assets || f.batches.empty()) return false;
+    const int size = std::clamp(f.settings.shadowMapSize, 256, 4096);
+    if (size != sunShadowSize_) {
+        if (!sunShadowMap_) {
+            glGenTextures(1, &sunShadowMap_);
+            glGenFramebuffers(1, &sunShadowTarget_);
+        }
+        glActiveTexture(GL_TEXTURE0 + kSunShadowUnit);
+        glBindTexture(GL_TEXTURE_2D, sunShadowMap_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        // Compared in the sampler, and filtered: each tap is already a blend of four.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glActiveTexture(GL_TEXTURE0);
+        GLint was = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &was);
+        glBindFramebuffer(GL_FRAMEBUFFER, sunShadowTarget_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sunShadowMap_, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(was));
+        if (!complete) return false;
+        sunShadowSize_ = size;
+    }
+    const glm::mat3 toWorld = glm::transpose(glm::mat3(f.view));
+    const glm::mat4 sun = sunShadowViewProjection(f.sun, f.eye, -toWorld[2], reach, size);
+
+    GLint was = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &was);
+    glBindFramebuffer(GL_FRAMEBUFFER, sunShadowTarget_);
+    glViewport(0, 0, size, size);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Both faces: the sun's frame turns the other way from the camera's, and a
+    // one-sided ground or wall would cast nothing.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(sunShadowProgram_);
+    glUniformMatrix4fv(sunShadowViewProjection_, 1, GL_FALSE, glm::value_ptr(sun));
+    for (std::size_t i = 0; i < f.batches.size();) {
+        // Colour and look do not matter to depth: every batch of a mesh in one draw where they lie together.
+        const Batch& first = f.batches[i];
+        std::size_t count = first.count;
+        for (++i; i < f.batches.size() && f.batches[i].mesh == first.mesh &&
+                  f.batches[i].first == first.first + count;
+             ++i)
+            count += f.batches[i].count;
+        if (const Mesh* m = mesh(*f.assets, first.mesh))
+            drawInstances(*m, {f.instances.data() + first.first, count});
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(was));
+
+    // Clip space to texture space, so the mesh shader looks up without a step of its own.
+    const glm::mat4 toTexture =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    sunShadowMatrix_ = toTexture * sun;
+    sunShadowSpread_ = f.settings.quality == Quality::High ? 0.75f / static_cast<float>(size) : 0.0f;
+    return true;
+}
+
+void Renderer::useSunShadow(bool on) {
+    glUniform1f(meshSunShadowOn_, on ? 1.0f : 0.0f);
+    if (!on) return;
+    glUniformMatrix4fv(meshSunShadowMatrix_, 1, GL_FALSE, glm::value_ptr(sunShadowMatrix_));
+    glUniform1f(meshSunShadowSpread_, sunShadowSpread_);
+    glActiveTexture(GL_TEXTURE0 + kSunShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, sunShadowMap_);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 void Renderer::drawInstances(const Mesh& mesh, std::span<const MeshInstance> items) {
     if (items.empty()) return;
     glBindVertexArray(mesh.vao);
@@ -294,6 +400,7 @@ void Renderer::draw(const SceneFrame& f, int pixelWidth, int pixelHeight) {
 }
 
 void Renderer::drawScene(const SceneFrame& f, int pixelWidth, int pixelHeight) {
+    const bool sunShadows = f.hasCamera && drawSunShadow(f);
     glViewport(0, 0, pixelWidth, pixelHeight);
     glClearColor(f.horizonColor.r, f.horizonColor.g, f.horizonColor.b, 1.0f);
     glDepthMask(GL_TRUE);
@@ -323,6 +430,7 @@ void Renderer::drawScene(const SceneFrame& f, int pixelWidth, int pixelHeight) {
     glUniform3fv(meshFog_, 1, glm::value_ptr(glm::vec3(f.horizonColor)));
     // In the base-2 form the shader takes.
     glUniform1f(meshFogFalloff_, f.fogDensity * f.fogDensity * std::numbers::log2e_v<float>);
+    useSunShadow(sunShadows);
     drawBatches(f, f.batches);
 
     // The sky after the solid meshes, so that only the pixels they left are shaded.
@@ -332,7 +440,7 @@ void Renderer::drawScene(const SceneFrame& f, int pixelWidth, int pixelHeight) {
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (!f.blobs.empty()) {
+    if (!f.blobs.empty() && !sunShadows) {
         std::vector<BlobInstance> blobs;
         blobs.reserve(f.blobs.size());
         for (const Blob& b : f.blobs)

@@ -43,6 +43,11 @@ class Renderer {
     void drawScene(const SceneFrame& f, int width, int height);
     // The scene drawn smaller than the window goes through a target of that size.
     void useTarget(const glm::ivec2& size);
+    // The sun's shadow map, drawn first at the levels that cast real shadows;
+    // false where there is none this frame (the blob shadows stand in).
+    bool initSunShadow(Api api, std::string& error);
+    bool drawSunShadow(const SceneFrame& f);
+    void useSunShadow(bool on);
 
     const engine::Assets* meshSource_ = nullptr;  // the store `meshes_` was uploaded from
     std::vector<Mesh> meshes_;                    // by handle id - 1; vao 0 while not uploaded
@@ -56,6 +61,12 @@ class Renderer {
           blobViewProjection_ = -1;
     GLuint markerProgram_ = 0, markerVao_ = 0, markerCorners_ = 0, markerInstances_ = 0;
     GLint markerViewProjection_ = -1, markerEye_ = -1, markerFogDensity_ = -1;
+    GLuint sunShadowProgram_ = 0, sunShadowTarget_ = 0, sunShadowMap_ = 0;
+    int sunShadowSize_ = 0;
+    GLint sunShadowViewProjection_ = -1, meshSunShadowOn_ = -1, meshSunShadowMatrix_ = -1,
+          meshSunShadowSpread_ = -1;
+    glm::mat4 sunShadowMatrix_{1.0f};
+    float sunShadowSpread_ = 0.0f;
     int drawCalls_ = 0;
     bool clearColor_ = true;
 };

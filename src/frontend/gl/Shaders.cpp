@@ -33,6 +33,7 @@ uniform vec3 u_groundColor;
 uniform vec3 u_emissive;
 out vec4 v_lit;
 out vec3 v_fromEye;
+out vec3 v_sunLit;
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec4 world = model * vec4(a_position, 1.0);
@@ -44,19 +45,64 @@ void main() {
     vec3 ambient = mix(u_groundColor, u_skyColor, n.y * 0.5 + 0.5);
     v_lit = vec4(a_color.rgb * (ambient + u_sunColor * sun) + u_emissive, a_color.a);
     v_fromEye = world.xyz - u_eye;
+    // The sun's share, taken off again where the sun's shadow falls.
+    v_sunLit = a_color.rgb * u_sunColor * sun;
     gl_Position = u_viewProjection * world;
 }
 )",
                                   R"(
 in vec4 v_lit;
 in vec3 v_fromEye;
+in vec3 v_sunLit;
 uniform vec3 u_fogColor;
 uniform float u_fogFalloff;
 layout(location = 0) out vec4 o_color;
+
+uniform vec3 u_eye;
+uniform highp sampler2DShadow u_sunShadowMap;
+uniform mat4 u_sunShadowMatrix;  // the world into the map's texture space and depth
+uniform float u_sunShadowOn;     // 0: no map this frame (the blob shadows instead)
+uniform float u_sunShadowSpread; // a texel, for the four taps of a softer edge; 0 for one tap
+// How much of the sun a pixel is hidden from, 0 to 1.
+float sunShadow(vec3 fromEye) {
+    if (u_sunShadowOn < 0.5) return 0.0;
+    vec3 c = (u_sunShadowMatrix * vec4(u_eye + fromEye, 1.0)).xyz;
+    if (any(lessThan(c, vec3(0.0))) || any(greaterThan(c, vec3(1.0)))) return 0.0;
+    float lit;
+    if (u_sunShadowSpread > 0.0) {
+        vec2 d = vec2(u_sunShadowSpread, -u_sunShadowSpread);
+        lit = 0.25 * (texture(u_sunShadowMap, vec3(c.xy + d.xx, c.z)) + texture(u_sunShadowMap, vec3(c.xy + d.xy, c.z)) +
+                      texture(u_sunShadowMap, vec3(c.xy + d.yx, c.z)) + texture(u_sunShadowMap, vec3(c.xy + d.yy, c.z)));
+    } else {
+        lit = texture(u_sunShadowMap, c);
+    }
+    // Faded out towards the map's edge, so that no line shows where it ends.
+    vec2 edge = abs(c.xy * 2.0 - 1.0);
+    return (1.0 - lit) * (1.0 - smoothstep(0.8, 1.0, max(edge.x, edge.y)));
+}
+
 void main() {
     float fog = 1.0 - exp2(-dot(v_fromEye, v_fromEye) * u_fogFalloff);
-    o_color = vec4(mix(v_lit.rgb, u_fogColor, fog), v_lit.a);
+    vec3 lit = v_lit.rgb - v_sunLit * sunShadow(v_fromEye);
+    o_color = vec4(mix(lit, u_fogColor, fog), v_lit.a);
 }
+)"};
+
+// Depth only, from the sun, for the shadow map: the mesh shader's instances.
+const ShaderSource kSunShadowShader = {"sun shadow",
+                                       R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec4 a_model0;
+layout(location = 3) in vec4 a_model1;
+layout(location = 4) in vec4 a_model2;
+layout(location = 5) in vec4 a_model3;
+uniform mat4 u_sunViewProjection;
+void main() {
+    gl_Position = u_sunViewProjection * (mat4(a_model0, a_model1, a_model2, a_model3) * vec4(a_position, 1.0));
+}
+)",
+                                       R"(
+void main() {}
 )"};
 
 // A triangle over the whole screen at the far plane, drawn last where nothing

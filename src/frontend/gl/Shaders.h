@@ -21,6 +21,7 @@ extern const ShaderSource kSkyShader;
 extern const ShaderSource kBlobShader;
 extern const ShaderSource kUiShader;
 extern const ShaderSource kMarkerShader;
+extern const ShaderSource kSunShadowShader;
 
 std::string versionHeader(Api api);
 
