@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -62,7 +63,10 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 class ModelFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / "model-test";
+        // One folder per test and process: CTest runs the cases side by side.
+        dir_ = fs::path(::testing::TempDir()) /
+               ("model-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                "-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "models");
         assets_.loadFolder(dir_.string(), log_);
@@ -71,6 +75,7 @@ class ModelFiles : public ::testing::Test {
         std::ofstream(dir_ / "models" / name, std::ios::binary)
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
+    void TearDown() override { fs::remove_all(dir_); }
     fs::path dir_;
     engine::DevLog log_;
     engine::Assets assets_;
