@@ -8,6 +8,9 @@ import json
 import math
 import struct
 
+# A box face by letter: the axis of its normal and the normal's sign (upper case outwards along +).
+FACE_AXES = {"X": (0, 1), "x": (0, -1), "Y": (1, 1), "y": (1, -1), "Z": (2, 1), "z": (2, -1)}
+
 
 def _r(v):
     return round(float(v), 5)
@@ -60,10 +63,8 @@ class Mesh:
         cx, cy, cz = center
         hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2
         s = -1 if inward else 1
-        # Each face: normal axis, sign, and two in-plane axes in counter-clockwise order.
-        spec = {"X": (0, 1), "x": (0, -1), "Y": (1, 1), "y": (1, -1), "Z": (2, 1), "z": (2, -1)}
         for f in faces:
-            axis, sign = spec[f]
+            axis, sign = FACE_AXES[f]
             u, v = [(1, 2), (2, 0), (0, 1)][axis]
             corners = []
             for du, dv in [(-1, -1), (1, -1), (1, 1), (-1, 1)]:
@@ -95,9 +96,8 @@ class Mesh:
             hi = [inner[i] + rad[i] * s for s in steps]
             vals = lo + (hi if inner[i] > 1e-6 else hi[1:])
             return [v / half[i] for v in vals]
-        spec = {"X": (0, 1), "x": (0, -1), "Y": (1, 1), "y": (1, -1), "Z": (2, 1), "z": (2, -1)}
         for f in faces:
-            axis, sign = spec[f]
+            axis, sign = FACE_AXES[f]
             u, v = [(1, 2), (2, 0), (0, 1)][axis]
             cu, cv = coords(u), coords(v)
             pts, nors = [], []
