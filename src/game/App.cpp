@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/Widgets.h"
 #include "game/BackButton.h"
 #include "game/LevelStart.h"
 #include "platform/System.h"
@@ -73,7 +74,19 @@ App::App(std::unique_ptr<engine::World> owned, std::string assetDir)
     : owned_(std::move(owned)),
       world_(owned_.get()),
       assetDir_(std::move(assetDir)),
-      sounds_(world_->sound(), world_->assets()) {}
+      sounds_(world_->sound(), world_->assets()),
+      contentVersion_(contentVersionOf(assetDir_)),
+      recorder_(contentVersion_) {
+    recorder_.onFinished([this](const Replay& replay) { keep(replay); });
+}
+
+void App::keep(const Replay& replay) {
+    if (replayFolder_.empty() || replay.frames.empty()) return;
+    std::string why;
+    // A replay lost costs the player nothing but the replay: the run goes on.
+    if (!saveReplay(replayFile(replayFolder_, replay.mode, replay.level), replay, why))
+        world_->log().warning("the run's replay is not kept: " + why);
+}
 
 App::~App() = default;
 
@@ -90,21 +103,36 @@ std::unique_ptr<App> App::boot(BootConfig config, std::string& error) {
         error = app->assetDir_ + ": the asset folder cannot be used";
         return app;
     }
+    if (config.beforeStart) config.beforeStart(w);
     error = openStart(w, config.start, app->assetDir_ + "/scenes/build.json");
-    if (error.empty()) app->runs_.observe(w);
+    if (error.empty()) {
+        app->runs_.observe(w);
+        app->recorder_.observe(w, app->runs_.run());
+    }
     return app;
 }
 
+bool App::press(engine::Button& button) {
+    recorder_.click(button.object());
+    return button.click();
+}
+
 void App::step(const engine::InputFrame& input, double seconds) {
+    step(input, seconds, input);
+}
+
+void App::step(const engine::InputFrame& input, double seconds, const engine::InputFrame& view) {
+    recorder_.frame(input, seconds);
     // Between frames, as a click on the button would come.
     if (input.wasPressed(engine::Action::Back) && world_->hasScene()) pressBack(world_->scene());
-    engine::applyCameraInput(world_->cameraRig(), input.wasPressed(engine::Action::Camera), input.lookX,
-                             input.lookY);
+    engine::applyCameraInput(world_->cameraRig(), view.wasPressed(engine::Action::Camera), view.lookX,
+                             view.lookY);
     if (input.wasPressed(engine::Action::Reset)) recovery_.reset(*world_);
     world_->input().next() = input;
     world_->frame(seconds);
     recovery_.watch(*world_);
     runs_.observe(*world_);
+    recorder_.observe(*world_, runs_.run());
     const StationHold& hold = hold_.observe(*world_);
     sounds_.update(cues_.read(*world_, input, runs_.run(), hold), seconds);
     lamps_.update(*world_, input, sounds_, routeSignals_, seconds);

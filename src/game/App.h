@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -7,9 +9,14 @@
 #include "engine/services/Input.h"
 #include "game/DrivingSounds.h"
 #include "game/Recovery.h"
+#include "game/ReplayRecorder.h"
 #include "game/RunRecord.h"
 #include "game/SoundCueReader.h"
 #include "game/VehicleLamps.h"
+
+namespace engine {
+class Button;
+}
 
 namespace game {
 
@@ -29,6 +36,9 @@ struct BootConfig {
     std::string assetDir;  // empty: findAssetFolder()
     engine::Services services;
     StartPoint start;
+    // Called with the assets loaded and every static field reset, before the
+    // start point opens: a replay sets the static fields its run began with.
+    std::function<void(engine::World&)> beforeStart;
 };
 
 // The asset folder: $BUSGAME_ASSETS, else "assets" beside the program, else
@@ -57,6 +67,18 @@ class App {
     // One frame of `seconds` of wall time with `input`, built by whoever
     // drives: the player's bindings, the autopilot, a script or a replay.
     void step(const engine::InputFrame& input, double seconds);
+    // The same, the camera rig taking its controls from `view` instead: a
+    // replay's watcher picks the views while the run's own inputs play.
+    void step(const engine::InputFrame& input, double seconds, const engine::InputFrame& view);
+    // A click on a button of the scene's UI, between frames, as the run's replay keeps it.
+    bool press(engine::Button& button);
+
+    // The digest of the assets a run depends on, taken at launch; 0 for a world set up elsewhere.
+    std::uint64_t contentVersion() const { return contentVersion_; }
+    // The inputs of the run in play, or of the last one.
+    const ReplayRecorder& recorder() const { return recorder_; }
+    // Each finished run's replay is kept in this data folder (none when empty).
+    void keepReplaysIn(std::filesystem::path dataFolder) { replayFolder_ = std::move(dataFolder); }
 
     // The run in play or last played.
     const RunRecord& run() const { return runs_.run(); }
@@ -72,6 +94,7 @@ class App {
 
   private:
     App(std::unique_ptr<engine::World> owned, std::string assetDir);
+    void keep(const Replay& replay);
 
     std::unique_ptr<engine::World> owned_;
     engine::World* world_;
@@ -83,6 +106,9 @@ class App {
     DrivingSounds sounds_;
     VehicleLamps lamps_;
     bool routeSignals_ = false;
+    std::uint64_t contentVersion_ = 0;
+    ReplayRecorder recorder_;
+    std::filesystem::path replayFolder_;
 };
 
 }  // namespace game

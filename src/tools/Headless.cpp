@@ -1,6 +1,7 @@
 #include "tools/Headless.h"
 
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -13,6 +14,8 @@
 #include "engine/ui/Widgets.h"
 #include "game/App.h"
 #include "game/LevelStart.h"
+#include "game/Replay.h"
+#include "game/ReplayPlayback.h"
 #include "tools/Autopilot.h"
 #include "tools/HeadlessServices.h"
 #include "tools/Scenario.h"
@@ -44,7 +47,10 @@ const char* const kUsage =
     "                   stops the level after N frames\n"
     "  --bench-traffic  time bus level 19 with 12 to 192 traffic cars, spread over every level's\n"
     "                   loops and packed on its own; --frames N frames each (1800 unless given)\n"
-    "  --hash-file FILE with --autoplay: write a digest of the game state after every frame to FILE\n"
+    "  --hash-file FILE with --autoplay or --replay: write a digest of the game state after every\n"
+    "                   frame to FILE\n"
+    "  --record FILE    with --autoplay: keep the run's replay in FILE and print the final state's digest\n"
+    "  --replay FILE    play the run kept in FILE again and print the final state's digest\n"
     "  --help           print this text\n"
     "Exit status: 0 when every check passed, 1 when one failed, 2 on a usage, data or script error.\n";
 
@@ -77,6 +83,10 @@ bool parseOptions(const std::vector<std::string>& args, HeadlessOptions& o, std:
             if (!value(o.assetDir)) return false;
         } else if (a == "--hash-file") {
             if (!value(o.hashFile)) return false;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return false;
+        } else if (a == "--replay") {
+            if (!value(o.replayFile)) return false;
         } else if (a == "--scene") {
             if (!value(o.startScene)) return false;
         } else if (a == "--autoplay") {
@@ -111,6 +121,16 @@ bool parseOptions(const std::vector<std::string>& args, HeadlessOptions& o, std:
     if (o.benchTraffic &&
         (o.benchSim || o.autoplay || o.level != 0 || o.freeLevel != 0 || !o.scenarioFile.empty() || o.dump)) {
         why = "--bench-traffic runs on its own, with --frames at most";
+        return false;
+    }
+    if (!o.replayFile.empty() &&
+        (o.benchSim || o.autoplay || o.level != 0 || o.freeLevel != 0 || !o.scenarioFile.empty() ||
+         !o.startScene.empty() || o.frames != 0 || !o.recordFile.empty())) {
+        why = "--replay plays the run as it was: only --assets, --hash-file and --dump go with it";
+        return false;
+    }
+    if (!o.recordFile.empty() && !o.autoplay) {
+        why = "--record needs --autoplay";
         return false;
     }
     if (o.benchSim) {
@@ -160,6 +180,57 @@ class FrameHashes {
   private:
     std::ofstream out_;
 };
+
+std::string hashText(std::uint64_t h) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// The line a recording and its replay both end with: equal digests, equal runs.
+void finalLine(std::ostream& out, const std::string& what, const std::string& file, engine::World& world,
+               std::size_t frames) {
+    out << what << " " << file << ": " << frames << " frames, final state hash " << hashText(stateHash(world))
+        << "\n";
+}
+
+int record(const game::App& app, const HeadlessOptions& o, std::ostream& out, std::ostream& err) {
+    std::string why;
+    if (!game::saveReplay(o.recordFile, app.recorder().replay(), why)) {
+        err << "busgame --headless: " << why << "\n";
+        return kError;
+    }
+    finalLine(out, "recorded", o.recordFile, app.world(), app.recorder().replay().frames.size());
+    return 0;
+}
+
+int replay(const HeadlessOptions& o, std::ostream& out, std::ostream& err) {
+    const std::string assets = headlessAssetDir(o);
+    game::Replay replay;
+    std::string why;
+    if (!game::loadReplay(o.replayFile, game::contentVersionOf(assets), replay, why)) {
+        err << "busgame --headless: " << why << "\n";
+        return kError;
+    }
+    auto playback = game::ReplayPlayback::start(std::move(replay), makeHeadlessServices(o), assets, why);
+    if (!playback) {
+        err << "busgame --headless: " << o.replayFile << ": " << why << "\n";
+        return kError;
+    }
+    engine::World& world = playback->app().world();
+    FrameHashes hashes(o.hashFile);
+    while (!playback->finished()) {
+        playback->step();
+        hashes.after(world);
+    }
+    const game::RunRecord& run = playback->app().run();
+    out << (run.mode == game::RunMode::FreeDrive ? "free-drive level " : "level ") << run.level << " "
+        << (run.outcome == game::RunOutcome::Completed || !run.ended() ? "" : "failed: ")
+        << game::outcomeText(run) << "\n";
+    finalLine(out, "replayed", o.replayFile, world, playback->played());
+    if (o.dump) out << dumpState(world).dump(2) << "\n";
+    return 0;
+}
 
 // Plays the level the run was booted into, the autopilot at the wheel, and
 // prints what a watcher would note: the station stops or the gates and coins,
@@ -222,6 +293,7 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     if (options.benchSim) return runSimBench(options, out, err);
     if (options.benchTraffic) return runTrafficBench(options, out, err);
+    if (!options.replayFile.empty()) return replay(options, out, err);
 
     // The whole script is checked before anything runs: a typo on the last line costs no run.
     Script script;
@@ -262,6 +334,10 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     for (std::int64_t i = 0; i < options.frames; ++i) app->step({}, ScenarioRunner::kDefaultFrame);
     int status = 0;
     if (options.autoplay) status = autoplay(*app, options, out);
+    if (!options.recordFile.empty()) {
+        const int kept = record(*app, options, out, err);
+        if (kept != 0) status = kept;
+    }
     if (!options.scenarioFile.empty()) status = runner.run(script).failed > 0 ? kFailed : 0;
     if (options.dump) out << dumpState(world).dump(2) << "\n";
     return status;

@@ -22,7 +22,9 @@ struct HeadlessOptions {
     std::int64_t bus = 0;        // with autoplay: the bus, from 0
     std::int64_t freeLevel = 0;  // with autoplay: the free-drive level, 1 to 12, instead of a bus level
     std::int64_t vehicle = 0;    // with autoplay and a free-drive level: the vehicle, from 0
-    std::string hashFile;        // with autoplay: write a digest of the state after every frame here
+    std::string hashFile;    // with autoplay or a replay: write a digest of the state after every frame here
+    std::string recordFile;  // with autoplay: keep the run's replay here
+    std::string replayFile;  // play this replay instead of a scene or a level
 };
 
 // Every service of a headless run is chosen here and nowhere else, so that the

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "tools/Headless.h"
 #include "flow/Timer.h"
 #include "support/HeadlessRun.h"
+#include "tools/Headless.h"
 
 namespace {
 
@@ -42,6 +42,11 @@ TEST(Headless, RejectsBadCommandLinesWithUsage) {
         {{"--headless", "--assets", ""}, "--assets needs a value"},
         {{"--headless", "--frames", "ten"}, "--frames needs a whole number of frames, found \"ten\""},
         {{"--headless", "--frames", "-3"}, "--frames needs a whole number of frames, found \"-3\""},
+        {{"--headless", "--replay"}, "--replay needs a value"},
+        {{"--headless", "--record", "x.replay", "--level", "1"}, "--record needs --autoplay"},
+        {{"--headless", "--replay", "x.replay", "--autoplay", "--level", "1"},
+         "--replay plays the run as it was"},
+        {{"--headless", "--replay", "x.replay", "--frames", "3"}, "--replay plays the run as it was"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -56,8 +61,27 @@ TEST(Headless, RejectsBadCommandLinesWithUsage) {
 TEST(Headless, HelpListsEveryOption) {
     const Outcome r = headless({"--headless", "--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--scenario", "--dump", "--assets", "--scene", "--frames", "--help"})
+    for (const char* option :
+         {"--scenario", "--dump", "--assets", "--scene", "--frames", "--record", "--replay", "--help"})
         EXPECT_TRUE(contains(r.out, option)) << option;
+}
+
+TEST(Headless, AReplayThatCannotPlayIsAnErrorNamingTheFile) {
+    const std::string junk = scenarioFile("junk.replay", "BUSREPLAY12");
+    const struct {
+        std::string file;
+        const char* reason;
+    } cases[] = {
+        {junk, ": truncated"},
+        {scenarioFile("prefs.replay", "{\"TotalCoins\": 3}"), ": not a replay file"},
+        {junk + ".missing", ": no such replay file"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = headless({"--headless", "--replay", c.file});
+        EXPECT_EQ(r.status, 2) << c.file;
+        EXPECT_TRUE(contains(r.err, c.file + c.reason)) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 TEST(Headless, ExitStatusFollowsTheScenario) {

@@ -32,6 +32,7 @@ class FilePreferences : public Preferences {
     int getInt(std::string_view key) const override;
     void setInt(std::string_view key, int value) override;
     bool hasKey(std::string_view key) const override;
+    std::map<std::string, int, std::less<>> all() const override { return values_; }
     void commit() override { flush(false); }
     std::string saveProblem() const override { return saveError_; }
 

@@ -17,6 +17,8 @@ class Preferences {
     virtual int getInt(std::string_view key) const = 0;
     virtual void setInt(std::string_view key, int value) = 0;
     virtual bool hasKey(std::string_view key) const = 0;
+    // Every key and its value: what a replay starts from.
+    virtual std::map<std::string, int, std::less<>> all() const = 0;
     virtual void commit() {}
     // Why progress is not reaching the disk, for the player; empty while it is.
     virtual std::string saveProblem() const { return {}; }
@@ -31,6 +33,7 @@ class MemoryPreferences : public Preferences {
     }
     void setInt(std::string_view key, int value) override { values_[std::string(key)] = value; }
     bool hasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
+    std::map<std::string, int, std::less<>> all() const override { return values_; }
     const std::map<std::string, int, std::less<>>& values() const { return values_; }
 
   private:
