@@ -15,10 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/camera/CameraRig.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/scene/Registry.h"
 #include "engine/services/OfflineAdService.h"
 #include "engine/ui/Widgets.h"
 #include "frontend/AdOverlay.h"
@@ -42,6 +45,7 @@
 #include "frontend/gl/UiRenderer.h"
 #include "game/App.h"
 #include "game/GameServices.h"
+#include "game/ReplayPlayback.h"
 #include "menus/RotateBus.h"
 #include "passengers/PassengersController.h"
 #include "platform/System.h"
@@ -118,7 +122,7 @@ class DesktopGame {
                                  world_->hasScene() ? world_->scene().name() : std::string_view());
     }
     bool touchControlsShown() const {
-        return drivingScene() && showTouchControls(pixelWidth_, pixelHeight_, touched_) &&
+        return !playback_ && drivingScene() && showTouchControls(pixelWidth_, pixelHeight_, touched_) &&
                !settingsScreen_.open();
     }
     // A pointer going down at a canvas point is the touch controls' when it
@@ -147,6 +151,12 @@ class DesktopGame {
     void playPilot(double frameSeconds);
     void pushKey(const std::string& name, bool down);
     void dismissInterstitial();
+    // The game on screen: the player's, or a replay's while one plays.
+    game::App& app() const { return playback_ ? playback_->app() : *app_; }
+    void pressReplay(int id);
+    // Plays `replay_` from its first frame; the player's game waits, its static fields kept aside.
+    void startReplay();
+    void stopReplay();
 
     // The level a run's --quality or the player's settings give, Auto's otherwise.
     RenderSettings renderSettings() const;
@@ -194,6 +204,12 @@ class DesktopGame {
     double frameRate_ = 0.0;
     std::size_t nextScripted_ = 0;
     std::optional<SDL_Event> scriptedRelease_;  // a scripted key or click goes up the frame after
+    ReplayControls replayControls_;
+    game::Replay replay_;
+    std::unique_ptr<game::ReplayPlayback> playback_;
+    // The player's game's static fields while a replay plays over them: every
+    // class's statics are shared by both, one at a time.
+    std::vector<std::pair<const engine::StaticInfo*, nlohmann::json>> parkedStatics_;
 };
 
 DesktopGame::~DesktopGame() {
@@ -292,6 +308,7 @@ void DesktopGame::startWorld() {
     std::string error;
     app_ = game::App::boot(std::move(boot), error);
     world_ = &app_->world();
+    if (const auto folder = game::dataFolder(); !folder.empty()) app_->keepReplaysIn(folder);
     world_->cameraRig().setView(settings_.cameraView);
     if (std::string problem; !layouts_.load(folder + "/ui/layouts.json", problem))
         world_->log().error(problem + "; every widget keeps its landscape place");
@@ -305,6 +322,13 @@ void DesktopGame::startWorld() {
                     run.mode == game::RunMode::FreeDrive ? "free-drive " : "", run.level, how.c_str());
         std::fflush(stdout);
     });
+    if (error.empty() && options_.replay) {
+        if (game::loadReplay(*options_.replay, app_->contentVersion(), replay_, error)) {
+            replayControls_.press(ReplayControls::Start);
+            startReplay();
+        }
+        if (!playback_) replayControls_.press(ReplayControls::Exit);
+    }
     if (!error.empty()) {
         world_->log().error(error);
         note_ = error + " (see the terminal).";
@@ -319,6 +343,18 @@ void DesktopGame::startWorld() {
 void DesktopGame::stepGame(double seconds) {
     const PadState pad = padState();
     mapper_.apply(input_, pad, touchState());
+    if (playback_) {
+        // The watcher's controls work the cameras only; the run's own inputs drive.
+        for (int i = 0; i < (replayControls_.paused ? 0 : replayControls_.fast ? 2 : 1); ++i) {
+            playback_->step(input_);
+            input_.spendPresses();
+        }
+        if (replayControls_.paused)
+            engine::applyCameraInput(world_->cameraRig(), input_.wasPressed(engine::Action::Camera),
+                                     input_.lookX, input_.lookY);
+        input_.spendPresses();
+        return;
+    }
     // The right stick looks around at a steady rate, whatever the frame rate.
     constexpr float kStickDegreesPerSecond = 120.0f, kStickDeadZone = 0.2f;
     const float turn = kStickDegreesPerSecond * static_cast<float>(seconds);
@@ -329,6 +365,57 @@ void DesktopGame::stepGame(double seconds) {
     app_->setRouteSignals(pilot_.has_value());
     app_->step(input_, seconds);
     input_.spendPresses();
+    const game::ReplayRecorder& rec = app_->recorder();
+    replayControls_.offered = app_->run().ended() && !rec.recording() && !rec.replay().frames.empty() &&
+                              rec.replay().level == app_->run().level && drivingScene();
+}
+
+void DesktopGame::startReplay() {
+    if (!playback_) {
+        parkedStatics_.clear();
+        for (const auto& c : engine::Registry::instance().classes())
+            for (const engine::StaticInfo& st : c->statics) parkedStatics_.emplace_back(&st, st.get());
+    }
+    playback_.reset();
+    engine::Services services;
+    services.log = std::make_unique<engine::DevLog>(engine::DevLog::Echo::Problems);
+    // The run saw the offline ads; the replay's run sees them again, and a silent world.
+    services.ads = std::make_unique<engine::OfflineAdService>(engine::AdTimes{}, services.log.get());
+    std::string error;
+    playback_ = game::ReplayPlayback::start(replay_, std::move(services), assetFolder_, error);
+    if (!playback_) {
+        world_->log().warning("the replay cannot play: " + error);
+        stopReplay();
+        return;
+    }
+    world_ = &playback_->app().world();
+    world_->cameraRig().setView(app_->world().cameraRig().currentView());
+    pressed_ = nullptr;
+    touch_.clear();
+}
+
+void DesktopGame::stopReplay() {
+    playback_.reset();
+    for (const auto& [st, value] : parkedStatics_) st->set(value);
+    parkedStatics_.clear();
+    world_ = &app_->world();
+    replayControls_.press(ReplayControls::Exit);
+}
+
+void DesktopGame::pressReplay(int id) {
+    if (id == ReplayControls::View) {
+        world_->cameraRig().cycleView();
+        return;
+    }
+    replayControls_.press(id);
+    if (id == ReplayControls::Start) {
+        replay_ = app_->recorder().replay();
+        startReplay();
+    } else if (id == ReplayControls::Restart) {
+        startReplay();
+    } else if (id == ReplayControls::Exit) {
+        stopReplay();
+    }
 }
 
 void DesktopGame::toPixels(int wx, int wy, float& px, float& py) const {
@@ -376,6 +463,12 @@ void DesktopGame::pointerDown(float px, float py) {
     fit.toCanvas(px, py, cx, cy);
     pressed_ = nullptr;
     pressedOverlay_ = 0;
+    if (!settingsScreen_.open() && !frozen()) {
+        for (const OverlayButton& b : replayControls_.buttons(fit.width, fit.height))
+            if (b.rect.contains(cx, cy)) pressedOverlay_ = b.id;
+        // The replay's scene takes no clicks: they would change the run it shows.
+        if (pressedOverlay_ || playback_) return;
+    }
     if (settingsScreen_.open()) {
         SettingsScreen::fit(fit).toCanvas(px, py, cx, cy);
         for (const OverlayButton& b : settingsScreen_.buttons(settings_))
@@ -396,6 +489,13 @@ void DesktopGame::pointerUp(float px, float py) {
     const CanvasFit fit = windowFit();
     float cx = 0, cy = 0;
     fit.toCanvas(px, py, cx, cy);
+    if (pressedOverlay_ >= ReplayControls::Start) {
+        const int id = pressedOverlay_;
+        pressedOverlay_ = 0;
+        for (const OverlayButton& b : replayControls_.buttons(fit.width, fit.height))
+            if (b.id == id && b.rect.contains(cx, cy)) pressReplay(id);
+        return;
+    }
     if (pressedOverlay_) {
         SettingsScreen::fit(fit).toCanvas(px, py, cx, cy);
         const int id = pressedOverlay_;
@@ -420,7 +520,7 @@ void DesktopGame::pointerUp(float px, float py) {
     pressed_ = nullptr;
     // A click counts where it started and ended on the same button, in the same scene.
     if (!pressed || !world_->hasScene() || &world_->scene() != pressedIn_) return;
-    if (hitButton(layoutUi(world_->scene(), canvasOf(fit)), cx, cy) == pressed) pressed->click();
+    if (hitButton(layoutUi(world_->scene(), canvasOf(fit)), cx, cy) == pressed) app().press(*pressed);
 }
 
 void DesktopGame::applySettings(const Settings& before) {
@@ -462,6 +562,8 @@ void DesktopGame::keyDown(const SDL_KeyboardEvent& k) {
         if (!settingsScreen_.open()) saveSettings();
         return;
     }
+    if (playback_ && (name == "Escape" || name == "P"))
+        return pressReplay(name == "P" ? ReplayControls::Pause : ReplayControls::Exit);
     if (name == "F10") {
         settingsScreen_.setOpen(true);
         mapper_.releaseAll();
@@ -628,14 +730,14 @@ void DesktopGame::drawFrame() {
     const CanvasFit fit = windowFit();
     if (pressed_ && (!world_->hasScene() || &world_->scene() != pressedIn_)) pressed_ = nullptr;
     if (route) gl::paintGuide(*ui_, fit, guideFor(world_->scene(), *route));
-    if (route) gl::paintHold(*ui_, fit, app_->hold());
+    if (route) gl::paintHold(*ui_, fit, app().hold());
     if (world_->hasScene()) {
         // Under the widgets, so that a panel coming up covers them.
         const engine::Scene& scene = world_->scene();
-        gl::paintRunCoins(*ui_, fit, runCoinsLine(scene, app_->runs().run()));
+        gl::paintRunCoins(*ui_, fit, runCoinsLine(scene, app().runs().run()));
         if (drivingScene())
             gl::paintDashboard(*ui_, fit,
-                               dashboardFor(scene, app_->lamps().player(),
+                               dashboardFor(scene, app().lamps().player(),
                                             settings_.mph ? game::SpeedUnit::Mph : game::SpeedUnit::Kmh,
                                             world_->cameraRig().currentView() == "driver"));
         gl::paintGarageBadge(*ui_, fit, garageBadge(scene, world_->prefs(), game::RotateBus::selectedCar));
@@ -646,6 +748,23 @@ void DesktopGame::drawFrame() {
     markSoundSwitches(widgets, world_->listenerVolume(), game::PassengersController::sound);
     if (touchControlsShown()) gl::paintTouchControls(*ui_, fit, touchState(), widgets);
     gl::paintWidgets(*ui_, fit, widgets, pressed_);
+    gl::paintOverlayButtons(*ui_, fit, replayControls_.buttons(fit.width, fit.height), pressedOverlay_);
+    if (playback_) {
+        const auto clock = [](double s) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%d:%02d", static_cast<int>(s) / 60, static_cast<int>(s) % 60);
+            return std::string(text);
+        };
+        double total = 0.0;
+        for (const game::Replay::Frame& f : replay_.frames) total += f.seconds;
+        gl::paintNote(*ui_, fit,
+                      "Replay " + clock(world_->realTimeNs() * 1e-9) + " / " + clock(total) + " - " +
+                          std::string(world_->cameraRig().currentView()) +
+                          (replayControls_.paused ? " - paused"
+                           : replayControls_.fast ? " - 2x"
+                                                  : ""),
+                      false);
+    }
     if (ads_)
         gl::paintAds(*ui_, CanvasFit::wholeFrame(pixelWidth_, pixelHeight_), pixelWidth_, pixelHeight_,
                      ads_->view(), adOverlay_.closeHeld(ads_->view()));

@@ -42,6 +42,7 @@ const char* usage() {
            "                             second after the level-complete panel shows (status 0) or\n"
            "                             the run fails (status 1)\n"
            "  --end-screenshot FILE      with --keypilot: write a PNG of the window as it quits\n"
+           "  --replay FILE              play a run kept in FILE again (its replay bar shows)\n"
            "  --fixed-step               every frame is 1/60 s of game time, and the seconds of\n"
            "                             --screenshot-at and --quit-after are game seconds\n"
            "  --screenshot-at SECONDS FILE  write a PNG of the window after SECONDS\n"
@@ -206,6 +207,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!v) return false;
             if (!parsePilotPlan(*v, error)) return false;
             out.keyPilot = *v;
+        } else if (a == "--replay") {
+            const std::string* v = value("a file");
+            if (!v) return false;
+            out.replay = *v;
         } else if (a == "--end-screenshot") {
             const std::string* v = value("a file");
             if (!v) return false;
@@ -231,6 +236,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         error =
             "--keypilot starts from the first screen: no --scene-file, --scene, --level, --free-level or "
             "--autoplay";
+        return false;
+    }
+    if (out.replay && (starts > 0 || out.autoplay || out.keyPilot)) {
+        error =
+            "--replay plays the run as it was: no --scene-file, --scene, --level, --free-level, --autoplay "
+            "or "
+            "--keypilot";
         return false;
     }
     if (!out.endScreenshot.empty() && !out.keyPilot) {

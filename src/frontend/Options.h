@@ -31,6 +31,7 @@ struct Options {
     // --keypilot bus:N or free:N: from the first screen, the autopilot plays through the keys and mouse
     std::optional<std::string> keyPilot;
     std::string endScreenshot;           // --end-screenshot FILE, with --keypilot
+    std::optional<std::string> replay;   // --replay FILE: play a kept run again
     bool fixedStep = false;              // --fixed-step: every frame is 1/60 s of game time
     std::optional<double> screenshotAt;  // --screenshot-at SECONDS FILE
     std::string screenshotFile;

@@ -118,6 +118,48 @@ TouchState TouchPointers::state(const std::vector<TouchButton>& buttons) const {
     return touchStateFor(buttons, points);
 }
 
+std::vector<OverlayButton> ReplayControls::buttons(float w, float h) const {
+    if (playing) {
+        // Centred above the speed and gear box, under the end panels' buttons.
+        constexpr float kGap = 12;
+        // Narrower on a portrait canvas, so that the five stay on it.
+        const float width = std::min(150.0f, (w - 40 - 4 * kGap) / 5);
+        const float left = (w - (5 * width + 4 * kGap)) * 0.5f;
+        auto at = [&](int i) {
+            return Rect{left + static_cast<float>(i) * (width + kGap), h - 150, width, 60};
+        };
+        return {{Pause, at(0), paused ? "Play" : "Pause"},
+                {Speed, at(1), fast ? "1x" : "2x"},
+                {Restart, at(2), "Restart"},
+                {View, at(3), "View"},
+                {Exit, at(4), "Exit"}};
+    }
+    if (!offered) return {};
+    // Under the end panels' own buttons, which stop above two thirds of the height.
+    return {{Start, {(w - 200) * 0.5f, h - 110, 200, 70}, "Replay"}};
+}
+
+void ReplayControls::press(int id) {
+    switch (id) {
+        case Start:
+        case Restart:
+            playing = true;
+            paused = false;
+            break;
+        case Pause:
+            paused = !paused;
+            break;
+        case Speed:
+            fast = !fast;
+            break;
+        case Exit:
+            playing = paused = fast = false;
+            break;
+        default:
+            break;
+    }
+}
+
 const std::vector<std::pair<int, int>>& resolutions() {
     static const std::vector<std::pair<int, int>> sizes = {
         {1280, 720}, {1366, 768}, {1600, 900}, {1920, 1080}, {2560, 1440}};
@@ -162,10 +204,12 @@ Rect row(int i, float x, float w) {
 // every action would run past the Close button.
 constexpr int kBindingRows = 8;
 Rect bindingLabel(int i) {
-    return i < kBindingRows ? row(kMachineRows + i, kLabelX, 250) : row(kMachineRows + i - kBindingRows, 680, 220);
+    return i < kBindingRows ? row(kMachineRows + i, kLabelX, 250)
+                            : row(kMachineRows + i - kBindingRows, 680, 220);
 }
 Rect bindingButton(int i) {
-    return i < kBindingRows ? row(kMachineRows + i, 560, 100) : row(kMachineRows + i - kBindingRows, 900, 100);
+    return i < kBindingRows ? row(kMachineRows + i, 560, 100)
+                            : row(kMachineRows + i - kBindingRows, 900, 100);
 }
 
 std::string keyList(const KeyBindings& b, Action a) {

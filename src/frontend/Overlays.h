@@ -74,6 +74,21 @@ std::vector<std::pair<int, int>> resolutions(int displayWidth, int displayHeight
 // A window size that fits the display, keeping its shape.
 std::pair<int, int> fitToDisplay(int width, int height, int displayWidth, int displayHeight);
 
+// A run's replay as the front end shows it: "Replay" under a level's end
+// panel, and while the replay plays, its bar along the bottom. The ids lie
+// above the settings screen's, since one pressed id serves both.
+struct ReplayControls {
+    enum Id { Start = 1000, Pause, Speed, Restart, View, Exit };
+    bool offered = false;  // a run has ended and its replay is at hand
+    bool playing = false;
+    bool paused = false;
+    bool fast = false;  // two recorded frames a frame
+
+    std::vector<OverlayButton> buttons(float canvasWidth, float canvasHeight) const;
+    // A button went down: the bar's state follows; starting and restarting are the caller's.
+    void press(int id);
+};
+
 class SettingsScreen {
   public:
     enum Id {

@@ -222,6 +222,14 @@ elseif(SHOT STREQUAL "bus-indicator-lit")
   set(args --level 1 --key-at 5.8 E)
   set(at 6)
   set(checks "2000 #F29E1A #29944D #FFFFFF" "3000 #0A0D12" "80 #FF9400")
+elseif(SHOT STREQUAL "replay-chase")
+  # Level 1's autopilot run kept by the headless runner, played again on the
+  # desktop; C at 2 s moves the watcher to the chase view. The replay's blue
+  # bar shows along the bottom.
+  set(replay_level 1)
+  set(args --key-at 2 C)
+  set(at 8)
+  set(checks "20000 #3380E6" "2000 #FFFFFF")
 elseif(SHOT MATCHES "^portrait-")
   # A phone held upright: the screens laid out for portrait, not a landscape
   # strip. The checks are those of the same screens in landscape, so that
@@ -262,6 +270,17 @@ if(camera_view)
 endif()
 if(quality)
   file(WRITE ${data}/busgame/settings.json "{\"quality\": \"${quality}\"}\n")
+endif()
+if(replay_level)
+  # Its own data folder: the recording run saves progress the shot must not start from.
+  file(REMOVE_RECURSE ${data}-record)
+  set(ENV{XDG_DATA_HOME} ${data}-record)
+  execute_process(COMMAND ${GAME} --headless --autoplay --level ${replay_level} --record ${data}/run.replay
+                  RESULT_VARIABLE recorded OUTPUT_VARIABLE record_out ERROR_VARIABLE record_err)
+  if(NOT recorded EQUAL 0)
+    message(FATAL_ERROR "the run to replay was not recorded:\n${record_out}${record_err}")
+  endif()
+  list(APPEND args --replay ${data}/run.replay)
 endif()
 math(EXPR quit "${at} + 1")
 list(APPEND args --fixed-step --size ${size} --screenshot-at ${at} ${shot} --quit-after ${quit})

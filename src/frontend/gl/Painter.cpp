@@ -84,6 +84,16 @@ void paintSettings(UiRenderer& ui, const CanvasFit& window, const SettingsScreen
     }
 }
 
+void paintOverlayButtons(UiRenderer& ui, const CanvasFit& fit, const std::vector<OverlayButton>& buttons,
+                         int pressedId) {
+    for (const OverlayButton& b : buttons) {
+        // Blue, apart from the level's own orange and grey buttons around them.
+        const engine::Color fill =
+            b.id == pressedId ? engine::Color{0.1f, 0.3f, 0.6f, 1} : engine::Color{0.2f, 0.5f, 0.9f, 1};
+        button(ui, fit, b.rect, fill, b.label, 24.0f);
+    }
+}
+
 void paintNote(UiRenderer& ui, const CanvasFit& fit, const std::string& text, bool middle) {
     const float size = (middle ? 30.0f : 18.0f) * fit.scale;
     const float w = ui.font().lineWidth(text, size) + 20.0f * fit.scale;

@@ -20,6 +20,9 @@ void paintTouchControls(UiRenderer& ui, const CanvasFit& fit, const TouchState& 
                         const std::vector<UiItem>& over);
 void paintSettings(UiRenderer& ui, const CanvasFit& fit, const SettingsScreen& screen, const Settings& s,
                    int pressedId);
+// The front end's own buttons over the game (the replay's), the pressed one darker.
+void paintOverlayButtons(UiRenderer& ui, const CanvasFit& fit, const std::vector<OverlayButton>& buttons,
+                         int pressedId);
 // A line of text in a dark strip, at the top-left (corner) or across the middle.
 void paintNote(UiRenderer& ui, const CanvasFit& fit, const std::string& text, bool middle);
 // A line across the top of the canvas that stays while it holds (progress not saved).
