@@ -377,6 +377,7 @@ void DesktopGame::startReplay() {
             for (const engine::StaticInfo& st : c->statics) parkedStatics_.emplace_back(&st, st.get());
     }
     playback_.reset();
+    world_ = &app_->world();
     engine::Services services;
     services.log = std::make_unique<engine::DevLog>(engine::DevLog::Echo::Problems);
     // The run saw the offline ads; the replay's run sees them again, and a silent world.
@@ -390,6 +391,8 @@ void DesktopGame::startReplay() {
     }
     world_ = &playback_->app().world();
     world_->cameraRig().setView(app_->world().cameraRig().currentView());
+    // A restarted replay's scene can take the address and number of the one before.
+    route_ = game::RouteQuery{};
     pressed_ = nullptr;
     touch_.clear();
 }
@@ -399,6 +402,8 @@ void DesktopGame::stopReplay() {
     for (const auto& [st, value] : parkedStatics_) st->set(value);
     parkedStatics_.clear();
     world_ = &app_->world();
+    route_ = game::RouteQuery{};
+    pressed_ = nullptr;
     replayControls_.press(ReplayControls::Exit);
 }
 

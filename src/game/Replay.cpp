@@ -403,8 +403,4 @@ std::filesystem::path replayFile(const std::filesystem::path& dataFolder, RunMod
            ((mode == RunMode::FreeDrive ? "free-" : "bus-") + std::to_string(level) + ".replay");
 }
 
-std::filesystem::path bestReplayFile(const std::filesystem::path& dataFolder, int freeLevel) {
-    return dataFolder / "replays" / ("free-" + std::to_string(freeLevel) + "-best.replay");
-}
-
 }  // namespace game

@@ -73,8 +73,7 @@ bool loadReplay(const std::filesystem::path& file, std::uint64_t contentVersion,
 // files once, which costs a few milliseconds at launch.
 std::uint64_t contentVersionOf(const std::filesystem::path& assetDir);
 
-// Where the last run of a level and the best free-drive run are kept, under the data folder.
+// Where the last run of a level is kept, under the data folder.
 std::filesystem::path replayFile(const std::filesystem::path& dataFolder, RunMode mode, int level);
-std::filesystem::path bestReplayFile(const std::filesystem::path& dataFolder, int freeLevel);
 
 }  // namespace game

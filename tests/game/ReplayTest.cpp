@@ -308,12 +308,20 @@ TEST_F(ReplayRun, AReplayNeverTouchesTheSavedProgress) {
     Replay replay;
     {
         auto app = boot(1);
+        app->keepReplaysIn(folder);
         // Until the completion panel: the run unlocks the next level and saves it.
         drive(*app, 60 * 900, false);
         ASSERT_EQ(app->run().outcome, game::RunOutcome::Completed);
         ASSERT_FALSE(app->recorder().recording());
         replay = app->recorder().replay();
     }
+    // The finished run was kept in the data folder as it ended.
+    Replay kept;
+    std::string why;
+    ASSERT_TRUE(
+        game::loadReplay(game::replayFile(folder, game::RunMode::Bus, 1), replay.contentVersion, kept, why))
+        << why;
+    EXPECT_EQ(kept, replay);
     // The run unlocked level 2 and saved it; the player's progress is then taken back a level.
     {
         engine::DevLog log;
