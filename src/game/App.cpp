@@ -67,13 +67,22 @@ std::string findAssetFolder() {
     return (here / "assets").string();
 }
 
-App::App(engine::World& world) : world_(&world), sounds_(world.sound(), world.assets()) {}
+App::App(engine::World& world) : world_(&world), sounds_(world.sound(), world.assets()) {
+    runs_.onRunEnded([this](const RunRecord& run) { rateRun(run); });
+}
 
 App::App(std::unique_ptr<engine::World> owned, std::string assetDir)
     : owned_(std::move(owned)),
       world_(owned_.get()),
       assetDir_(std::move(assetDir)),
-      sounds_(world_->sound(), world_->assets()) {}
+      sounds_(world_->sound(), world_->assets()) {
+    runs_.onRunEnded([this](const RunRecord& run) { rateRun(run); });
+}
+
+void App::rateRun(const RunRecord& run) {
+    rating_ = rate(run);
+    newBest_ = keepBest(world_->prefs(), run, rating_);
+}
 
 App::~App() = default;
 
