@@ -40,6 +40,7 @@
 #include "frontend/gl/FragmentCounter.h"
 #include "frontend/gl/HudPainter.h"
 #include "frontend/gl/Painter.h"
+#include "frontend/gl/RatingPainter.h"
 #include "frontend/gl/Renderer.h"
 #include "frontend/gl/Screenshot.h"
 #include "frontend/gl/UiRenderer.h"
@@ -320,6 +321,8 @@ void DesktopGame::startWorld() {
                                     : "failed: " + std::string(game::outcomeText(run));
         std::printf("busgame: %.2f s: %slevel %d %s\n", run.endedAt,
                     run.mode == game::RunMode::FreeDrive ? "free-drive " : "", run.level, how.c_str());
+        if (run.outcome == game::RunOutcome::Completed)
+            std::printf("busgame: %s\n", game::ratingLine(app_->rating()).c_str());
         std::fflush(stdout);
     });
     if (error.empty() && options_.replay) {
@@ -753,6 +756,11 @@ void DesktopGame::drawFrame() {
     markSoundSwitches(widgets, world_->listenerVolume(), game::PassengersController::sound);
     if (touchControlsShown()) gl::paintTouchControls(*ui_, fit, touchState(), widgets);
     gl::paintWidgets(*ui_, fit, widgets, pressed_);
+    if (world_->hasScene()) {
+        gl::paintLevelStars(*ui_, fit, levelButtonStars(widgets, world_->prefs()));
+        gl::paintCompletionRating(*ui_, fit,
+                                  completionRating(widgets, app_->run(), app_->rating(), app_->newBest()));
+    }
     gl::paintOverlayButtons(*ui_, fit, replayControls_.buttons(fit.width, fit.height), pressedOverlay_);
     if (playback_) {
         const auto clock = [](double s) {

@@ -1,7 +1,11 @@
 #include "frontend/Overlays.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Widgets.h"
 
 namespace frontend {
 
@@ -359,6 +363,121 @@ bool SettingsScreen::key(const std::string& name, Settings& s) {
     }
     if (name == "Escape" || name == "F10") open_ = false;
     return true;
+}
+
+namespace {
+
+const engine::SceneObject* objectOf(const UiItem& item) {
+    return item.widget ? &item.widget->object() : nullptr;
+}
+
+// "Level 12" -> 12; 0 for any other name.
+int levelOf(std::string_view name) {
+    constexpr std::string_view prefix = "Level ";
+    if (name.substr(0, prefix.size()) != prefix) return 0;
+    int n = 0;
+    const char* end = name.data() + name.size();
+    const auto [p, ec] = std::from_chars(name.data() + prefix.size(), end, n);
+    return ec == std::errc() && p == end ? n : 0;
+}
+
+game::RunMode listMode(const engine::SceneObject* list) {
+    if (!list) return game::RunMode::None;
+    if (list->name() == "City Routes" || list->name() == "Off-road Routes") return game::RunMode::Bus;
+    if (list->name() == "Level List") return game::RunMode::FreeDrive;
+    return game::RunMode::None;
+}
+
+}  // namespace
+
+std::vector<glm::vec2> starTriangles(glm::vec2 centre, float radius) {
+    // Inner points at the golden ratio's share of the outer: the usual star.
+    const float inner = radius * 0.382f;
+    std::vector<glm::vec2> rim;
+    for (int i = 0; i < 10; ++i) {
+        const float a = static_cast<float>(i) * 3.14159265f / 5.0f;
+        const float r = i % 2 ? inner : radius;
+        rim.push_back(centre + glm::vec2(std::sin(a), -std::cos(a)) * r);
+    }
+    std::vector<glm::vec2> out;
+    for (int i = 0; i < 10; ++i) {
+        out.push_back(centre);
+        out.push_back(rim[static_cast<std::size_t>(i)]);
+        out.push_back(rim[static_cast<std::size_t>((i + 1) % 10)]);
+    }
+    return out;
+}
+
+std::vector<StarRow> levelButtonStars(const std::vector<UiItem>& widgets, const engine::Preferences& prefs) {
+    std::vector<StarRow> out;
+    for (const UiItem& item : widgets) {
+        const engine::SceneObject* o = objectOf(item);
+        if (item.kind != UiItem::Kind::Button || !o) continue;
+        const int level = levelOf(o->name());
+        const game::RunMode mode = listMode(o->parent());
+        if (level < 1 || mode == game::RunMode::None) continue;
+        const int stars = game::bestRating(prefs, mode, level);
+        if (stars == 0) continue;
+        // Along the button's foot, under its number.
+        const Rect& r = item.rect;
+        const float h = std::min(r.h * 0.3f, 30.0f);
+        out.push_back({{r.x + r.w * 0.15f, r.y + r.h - h - r.h * 0.06f, r.w * 0.7f, h}, stars});
+    }
+    return out;
+}
+
+std::string reasonLine(const game::RatingReason& reason) {
+    return reason.points ? reason.text + "  -" + std::to_string(reason.points) : reason.text;
+}
+
+std::optional<CompletionRating> completionRating(const std::vector<UiItem>& widgets,
+                                                 const game::RunRecord& run, const game::Rating& rating,
+                                                 bool newBest) {
+    if (run.outcome != game::RunOutcome::Completed || rating.stars < 1) return std::nullopt;
+    const UiItem* panel = nullptr;
+    for (const UiItem& item : widgets)
+        if (const engine::SceneObject* o = objectOf(item); o && o->name() == "Level Complete") panel = &item;
+    if (!panel) return std::nullopt;
+    const engine::SceneObject* panelObject = objectOf(*panel);
+    float textsEnd = panel->rect.y, buttonsTop = panel->rect.y + panel->rect.h, buttonsEnd = panel->rect.y;
+    bool anyButton = false;
+    for (const UiItem& item : widgets) {
+        const engine::SceneObject* o = objectOf(item);
+        if (!o || o->parent() != panelObject) continue;
+        const Rect& r = item.rect;
+        if (item.kind == UiItem::Kind::Button) {
+            anyButton = true;
+            buttonsTop = std::min(buttonsTop, r.y);
+            buttonsEnd = std::max(buttonsEnd, r.y + r.h);
+        } else if (item.kind == UiItem::Kind::Text) {
+            textsEnd = std::max(textsEnd, r.y + r.h);
+        }
+    }
+    if (!anyButton) buttonsTop = buttonsEnd = textsEnd + 100.0f;
+    CompletionRating c;
+    c.newBest = newBest;
+    const float mid = panel->rect.x + panel->rect.w * 0.5f;
+    // The stars fill the gap between the message and the buttons, as tall as it allows.
+    const float gap = std::max(buttonsTop - textsEnd, 0.0f);
+    const float h = std::clamp(gap * 0.8f, 24.0f, 64.0f);
+    const float top = gap >= 24.0f ? textsEnd + (gap - h) * 0.5f : buttonsEnd + 8.0f;
+    c.stars = {{mid - h * 2.0f, top, h * 4.0f, h}, rating.stars};
+    const float linesTop = std::max(buttonsEnd, top + h) + 12.0f;
+    c.lineHeight = 28.0f;
+    c.reasons = {mid - 360.0f, linesTop, 720.0f, c.lineHeight};
+    // As many as the panel has room for; the clock's line always, then the costliest faults.
+    std::vector<game::RatingReason> reasons = rating.reasons;
+    if (reasons.size() > 1)
+        std::stable_sort(reasons.begin() + 1, reasons.end(),
+                         [](const auto& a, const auto& b) { return a.points > b.points; });
+    const float room = panel->rect.y + panel->rect.h - linesTop;
+    const auto fit = static_cast<std::size_t>(std::max(1.0f, std::floor(room / c.lineHeight)));
+    if (newBest) c.lines.push_back("New best for this level");
+    for (const game::RatingReason& r : reasons) {
+        if (c.lines.size() >= fit) break;
+        c.lines.push_back(reasonLine(r));
+    }
+    return c;
 }
 
 }  // namespace frontend

@@ -9,9 +9,16 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "frontend/Bindings.h"
 #include "frontend/Canvas.h"
 #include "frontend/Settings.h"
+#include "game/Rating.h"
+
+namespace engine {
+class Preferences;
+}
 
 namespace frontend {
 
@@ -59,6 +66,35 @@ class TouchPointers {
   private:
     std::map<Id, std::pair<float, float>> points_;
 };
+
+// A rating's three stars in a row across `rect` (canvas units), `stars` of them lit.
+struct StarRow {
+    Rect rect;
+    int stars = 0;
+};
+// A five-pointed star as triangles (three points each), point up.
+std::vector<glm::vec2> starTriangles(glm::vec2 centre, float radius);
+
+// The level buttons on show, each with the best rating kept for its level;
+// a level never completed shows none. Bus levels are the buttons of the city
+// and off-road route lists, free-drive levels those of the level list.
+std::vector<StarRow> levelButtonStars(const std::vector<UiItem>& widgets, const engine::Preferences& prefs);
+
+// The rating on the completion panel: the stars between its message and its
+// buttons, the reasons under the buttons, wherever the layout put them.
+struct CompletionRating {
+    StarRow stars;
+    Rect reasons;  // the first line's box; the others follow it down
+    float lineHeight = 0.0f;
+    std::vector<std::string> lines;
+    bool newBest = false;
+};
+// Nothing unless the completion panel shows for a run that earned stars.
+std::optional<CompletionRating> completionRating(const std::vector<UiItem>& widgets,
+                                                 const game::RunRecord& run, const game::Rating& rating,
+                                                 bool newBest);
+// A reason as the panel lists it: "1 collision with traffic  -2".
+std::string reasonLine(const game::RatingReason& reason);
 
 struct OverlayButton {
     int id;

@@ -68,7 +68,9 @@ std::string findAssetFolder() {
     return (here / "assets").string();
 }
 
-App::App(engine::World& world) : world_(&world), sounds_(world.sound(), world.assets()) {}
+App::App(engine::World& world) : world_(&world), sounds_(world.sound(), world.assets()) {
+    runs_.onRunEnded([this](const RunRecord& run) { rateRun(run); });
+}
 
 App::App(std::unique_ptr<engine::World> owned, std::string assetDir)
     : owned_(std::move(owned)),
@@ -78,6 +80,7 @@ App::App(std::unique_ptr<engine::World> owned, std::string assetDir)
       contentVersion_(contentVersionOf(assetDir_)),
       recorder_(contentVersion_) {
     recorder_.onFinished([this](const Replay& replay) { keep(replay); });
+    runs_.onRunEnded([this](const RunRecord& run) { rateRun(run); });
 }
 
 void App::keep(const Replay& replay) {
@@ -86,6 +89,11 @@ void App::keep(const Replay& replay) {
     // A replay lost costs the player nothing but the replay: the run goes on.
     if (!saveReplay(replayFile(replayFolder_, replay.mode, replay.level), replay, why))
         world_->log().warning("the run's replay is not kept: " + why);
+}
+
+void App::rateRun(const RunRecord& run) {
+    rating_ = rate(run);
+    newBest_ = keepBest(world_->prefs(), run, rating_);
 }
 
 App::~App() = default;

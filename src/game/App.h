@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/services/Input.h"
 #include "game/DrivingSounds.h"
+#include "game/Rating.h"
 #include "game/Recovery.h"
 #include "game/ReplayRecorder.h"
 #include "game/RunRecord.h"
@@ -83,6 +84,10 @@ class App {
     // The run in play or last played.
     const RunRecord& run() const { return runs_.run(); }
     RunTracker& runs() { return runs_; }
+    // The stars of the last run that ended (none while the first is played),
+    // and whether they beat the level's best, which is then kept.
+    const Rating& rating() const { return rating_; }
+    bool newBest() const { return newBest_; }
     // What the driving sounds play, and the indicator they tick for.
     const DrivingSounds& sounds() const { return sounds_; }
     // Why the bus is held at a station, as the last step left it.
@@ -95,6 +100,7 @@ class App {
   private:
     App(std::unique_ptr<engine::World> owned, std::string assetDir);
     void keep(const Replay& replay);
+    void rateRun(const RunRecord& run);
 
     std::unique_ptr<engine::World> owned_;
     engine::World* world_;
@@ -109,6 +115,8 @@ class App {
     std::uint64_t contentVersion_ = 0;
     ReplayRecorder recorder_;
     std::filesystem::path replayFolder_;
+    Rating rating_;
+    bool newBest_ = false;
 };
 
 }  // namespace game

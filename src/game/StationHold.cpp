@@ -18,7 +18,8 @@ bool contains(const std::vector<int>& slots, int slot) {
     return std::find(slots.begin(), slots.end(), slot) != slots.end();
 }
 
-// How far `at` lies outside the ground the stop covers, along the ground.
+}  // namespace
+
 float outside(const Footprint& f, const glm::vec3& at) {
     const glm::vec2 d(at.x - f.floor.x, at.z - f.floor.z);
     const glm::vec2 across(f.across.x, f.across.z), along(f.along.x, f.along.z);
@@ -28,8 +29,6 @@ float outside(const Footprint& f, const glm::vec3& at) {
     const float lengthways = std::abs(glm::dot(d, glm::normalize(along))) - f.halfLength;
     return glm::length(glm::vec2(std::max(0.0f, sideways), std::max(0.0f, lengthways)));
 }
-
-}  // namespace
 
 void StationHoldTracker::find(const engine::World& world) {
     const std::uint64_t number = world.scenesStarted();

@@ -40,6 +40,8 @@ inline constexpr double kGoCueSeconds = 2.5;
 // short of the zone it drove into); other holds, a failed level's, are not
 // explained as boarding.
 inline constexpr float kStationReach = 10.0f;
+// How far `at` lies outside the ground a stop covers, along the ground.
+float outside(const Footprint& f, const glm::vec3& at);
 
 // Follows one bus through its holds. Observe it once a frame (more often does
 // no harm): a hold's phases depend on who was waiting when it began, and the

@@ -271,7 +271,7 @@ int autoplay(game::App& app, const HeadlessOptions& o, std::ostream& out) {
             << (run.outcome == game::RunOutcome::Completed ? "" : "failed: ") << game::outcomeText(run);
         if (!bus && run.outcome == game::RunOutcome::Completed)
             out << ", unlockstatus " << world.prefs().getInt("unlockstatus") << ", coins " << coins;
-        out << "\n";
+        out << "\n" << game::ratingLine(app.rating()) << "\n";
         return run.outcome == game::RunOutcome::Completed ? 0 : kFailed;
     }
     out << name << " not finished after " << world.time() << " s\n";

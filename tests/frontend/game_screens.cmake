@@ -107,6 +107,21 @@ elseif(SHOT STREQUAL "level-failed-reason" OR SHOT STREQUAL "level-complete")
   string(JSON scene SET "${scene}" ${level_path} ${start} position "[${x}, 0.6, ${z}]")
   file(WRITE ${OUT}/${SHOT}.json "${scene}")
   set(args --scene-file ${OUT}/${SHOT}.json)
+elseif(SHOT STREQUAL "level-complete-stars")
+  # Free-drive level 1 driven to its finish by the autopilot, every gate and
+  # coin taken with time in hand: three stars in gold between the panel's
+  # message and its buttons, the reasons under them.
+  set(args --free-level 1 --autoplay)
+  set(at 45)
+  set(checks "500000 #0D121A --tolerance 2" "3000 #FFD11F --tolerance 2" "3500 #FFFFFF" "12000 #F29E1A")
+  set(expect_output "busgame: rating 3 stars")
+elseif(SHOT STREQUAL "level-buttons-stars")
+  # Through the bus menu to the city routes, the first three levels completed
+  # with three, two and one stars: each button shows its best in gold.
+  set(prefs ", \"UnLockedLevelsCity\": 4, \"rating.bus.1\": 3, \"rating.bus.2\": 2, \"rating.bus.3\": 1")
+  set(args --click-at 4 640 270 --click-at 5 1070 630 --click-at 6 340 340)
+  set(at 7)
+  set(checks "1200 #FFD11F --tolerance 2" "20000 #F29E1A")
 elseif(SHOT STREQUAL "garage-selected" OR SHOT STREQUAL "garage-owned")
   # Both vehicles bought, the first chosen for the free drive: it is marked
   # Selected in green, the next one (after >) Owned in blue.
@@ -248,6 +263,13 @@ elseif(SHOT MATCHES "^portrait-")
     set(at 6)
     # The Music switch is lit while the music plays.
     set(checks "2000 #F29E1A #29944D #FFFFFF")
+  elseif(SHOT STREQUAL "portrait-level-list-stars")
+    # The free-drive level list upright, three levels rated: the stars stay
+    # on their buttons in the portrait layout.
+    set(prefs ", \"unlockstatus\": 4, \"rating.free.1\": 3, \"rating.free.2\": 1, \"rating.free.3\": 2")
+    set(args --scene LevelList)
+    set(at 3)
+    set(checks "800 #FFD11F --tolerance 2" "20000 #F29E1A")
   elseif(SHOT STREQUAL "portrait-pause")
     set(args --level 1 --key-at 4 Escape)
     set(at 6)
@@ -301,6 +323,9 @@ endif()
 include(${CMAKE_CURRENT_LIST_DIR}/shot_run.cmake)
 run_game_for_shot(${GAME} ${shot} 280 out ${args})
 message("${out}")
+if(expect_output AND NOT out MATCHES "${expect_output}")
+  message(FATAL_ERROR "the game never printed \"${expect_output}\":\n${out}")
+endif()
 if(expect_stopped)
   # The bus must be standing at the station when the picture is taken: the
   # station camera shows only then.

@@ -29,6 +29,17 @@ namespace engine {
 
 class Component;
 class Scene;
+class SceneObject;
+
+// Two solid things that came into contact in a fixed step: `body` is the
+// object of a moving body, `other` the object of what it met (the other body,
+// or the static box's own object).
+struct SolidContact {
+    SceneObject* body = nullptr;
+    SceneObject* other = nullptr;
+    // How fast they closed on each other along the contact's normal, m/s.
+    float speed = 0.0f;
+};
 
 // The physics layer, as the frame loop and the physics components see it.
 class PhysicsSystem {
@@ -49,6 +60,10 @@ class PhysicsSystem {
     virtual float castSphere(const Vec3& /*from*/, const Vec3& /*to*/, float /*radius*/) const {
         return 1.0f;
     }
+    // The contacts that began since the last call, oldest first. Only recent
+    // ones are kept for a reader that comes late, and none that names an
+    // object no longer taking part.
+    virtual std::vector<SolidContact> takeContacts() { return {}; }
 };
 
 // Everything that outlives a scene: services, assets, the build list, time,

@@ -127,6 +127,8 @@ struct BodyRecord {
     bool kinematic = false;
     bool solid = false;
     bool inWorld = false;
+    // Its velocity going into the step: what a contact in the step met it with.
+    btVector3 velocityBefore{0, 0, 0};
     // The object's transform as the last step left it; anything else is a teleport.
     Vec3 lastPosition{0.0f};
     Quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -403,6 +405,7 @@ class BulletPhysics final : public PhysicsSystem {
     void changed(Component& c) override;
     void halt(Component& c) override;
     float castSphere(const Vec3& from, const Vec3& to, float radius) const override;
+    std::vector<SolidContact> takeContacts() override;
 
   private:
     void attachCollider(BoxCollider& c, std::uint64_t serial);
@@ -431,6 +434,8 @@ class BulletPhysics final : public PhysicsSystem {
     void placeTriggers();
     void refreshLists();
     void triggerPass();
+    void contactPass();
+    void forgetContacts(const SceneObject& o);
     void overlapsOf(ColliderRecord& trigger, const Handle& other, std::vector<Touch>& out);
 
     World& world_;
@@ -459,6 +464,11 @@ class BulletPhysics final : public PhysicsSystem {
     std::vector<Moving> moving_;
 
     std::vector<Touch> touching_;  // sorted; what the last trigger pass found
+    // Solid pairs in contact after the last step (sorted), and the contacts
+    // that began since the last reader took them.
+    std::vector<std::pair<const void*, const void*>> inContact_;
+    std::vector<std::pair<const void*, const void*>> contactScratch_;
+    std::vector<SolidContact> began_;
     std::vector<Touch> scratch_;
     std::uint64_t nextSerial_ = 0;
     // Records detached while the trigger pass dispatches, freed when it ends.
@@ -504,6 +514,8 @@ void BulletPhysics::fixedStep(double seconds) {
             if (v->raycaster) v->raycaster->newStep();
         driveVehicles(static_cast<float>(seconds));
     }
+    for (auto& b : bodies_)
+        if (b->inWorld) b->velocityBefore = b->body->getLinearVelocity();
     {
         const PhaseTimer timer(profile, FramePhase::PhysicsStep);
         dynamics_.stepSimulation(static_cast<btScalar>(seconds), 0, static_cast<btScalar>(seconds));
@@ -511,6 +523,7 @@ void BulletPhysics::fixedStep(double seconds) {
     {
         const PhaseTimer timer(profile, FramePhase::PhysicsPoses);
         pullPoses();
+        contactPass();
     }
     {
         const PhaseTimer timer(profile, FramePhase::TriggerPlacement);
@@ -737,6 +750,69 @@ void BulletPhysics::triggerPass() {
     graveyard_.clear();
 }
 
+namespace {
+// Enough for every contact of a frame's steps; older ones are dropped when nobody reads them.
+constexpr std::size_t kKeptContacts = 64;
+// Points this far apart are near, not touching.
+constexpr btScalar kTouchingDistance = 0.02f;
+
+SceneObject* objectOf(const Handle& h) {
+    if (h.body) return &h.body->component->object();
+    if (h.collider && h.collider->component) return &h.collider->component->object();
+    return nullptr;
+}
+}  // namespace
+
+// Read-only: it looks at what the step left and never changes the simulation.
+void BulletPhysics::contactPass() {
+    contactScratch_.clear();
+    const int n = dispatcher_.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
+        const auto* ha = static_cast<const Handle*>(m->getBody0()->getUserPointer());
+        const auto* hb = static_cast<const Handle*>(m->getBody1()->getUserPointer());
+        if (!ha || !hb || (!ha->body && !hb->body)) continue;
+        bool touching = false;
+        for (int p = 0; p < m->getNumContacts() && !touching; ++p)
+            touching = m->getContactPoint(p).getDistance() <= kTouchingDistance;
+        if (!touching) continue;
+        const void* ka = ha;
+        const void* kb = hb;
+        if (std::less<const void*>()(kb, ka)) std::swap(ka, kb);
+        const auto key = std::make_pair(ka, kb);
+        contactScratch_.push_back(key);
+        if (std::binary_search(inContact_.begin(), inContact_.end(), key)) continue;
+        // The moving side first; between two bodies, Bullet's order.
+        const Handle& mover = ha->body ? *ha : *hb;
+        const Handle& met = &mover == ha ? *hb : *ha;
+        SceneObject* body = objectOf(mover);
+        SceneObject* other = objectOf(met);
+        if (!body || !other) continue;
+        const btVector3 va = ha->body ? ha->body->velocityBefore : btVector3(0, 0, 0);
+        const btVector3 vb = hb->body ? hb->body->velocityBefore : btVector3(0, 0, 0);
+        const btVector3 normal = m->getContactPoint(0).m_normalWorldOnB;
+        const float speed = static_cast<float>(std::fabs((va - vb).dot(normal)));
+        began_.push_back({body, other, speed});
+    }
+    std::sort(contactScratch_.begin(), contactScratch_.end());
+    contactScratch_.erase(std::unique(contactScratch_.begin(), contactScratch_.end()), contactScratch_.end());
+    inContact_.swap(contactScratch_);
+    if (began_.size() > kKeptContacts)
+        began_.erase(began_.begin(), began_.end() - static_cast<std::ptrdiff_t>(kKeptContacts));
+}
+
+std::vector<SolidContact> BulletPhysics::takeContacts() {
+    std::vector<SolidContact> out;
+    out.swap(began_);
+    return out;
+}
+
+void BulletPhysics::forgetContacts(const SceneObject& o) {
+    began_.erase(std::remove_if(began_.begin(), began_.end(),
+                                [&](const SolidContact& c) { return c.body == &o || c.other == &o; }),
+                 began_.end());
+}
+
 void BulletPhysics::forgetPairs(std::uint64_t serial) {
     touching_.erase(std::remove_if(touching_.begin(), touching_.end(),
                                    [&](const Touch& t) { return t.a == serial || t.b == serial; }),
@@ -759,6 +835,7 @@ void BulletPhysics::attach(Component& c) {
 
 void BulletPhysics::detach(Component& c) {
     listsStale_ = true;
+    forgetContacts(c.object());
     if (auto* box = dynamic_cast<BoxCollider*>(&c))
         detachCollider(*box, true);
     else if (auto* body = dynamic_cast<Rigidbody*>(&c))
