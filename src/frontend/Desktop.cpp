@@ -326,6 +326,10 @@ void DesktopGame::startWorld() {
 
 void DesktopGame::stepGame(double seconds) {
     const PadState pad = padState();
+    // Where the wheel shows for the fingers of the coming frames: hidden, it lets go.
+    const CanvasFit fit = windowFit();
+    touch_.wheel().setPlace(touchControlsShown() ? touchWheel(fit.width, fit.height, steering())
+                                                 : std::nullopt);
     touch_.wheel().update(seconds);
     mapper_.apply(input_, pad, touchState());
     // The right stick looks around at a steady rate, whatever the frame rate.
