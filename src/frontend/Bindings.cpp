@@ -183,8 +183,12 @@ void ControlMapper::apply(engine::InputFrame& input, const PadState& pad, const 
     const float padSteer = applyDeadZone(pad.leftX, kStickDeadZone);
     input.throttle = std::fmax(keyThrottle, applyDeadZone(pad.rightTrigger, kTriggerDeadZone));
     input.brake = std::fmax(keyBrake, applyDeadZone(pad.leftTrigger, kTriggerDeadZone));
-    input.steer = std::clamp(keySteer != 0.0f ? keySteer : padSteer, -1.0f, 1.0f);
-    input.hold(engine::Action::Handbrake, held(Action::Handbrake) || pad.handbrake);
+    const float touchSteer = std::isfinite(touch.steer) ? touch.steer : 0.0f;
+    input.steer = std::clamp(keySteer != 0.0f     ? keySteer
+                             : touchSteer != 0.0f ? touchSteer
+                                                  : padSteer,
+                             -1.0f, 1.0f);
+    input.hold(engine::Action::Handbrake, held(Action::Handbrake) || pad.handbrake || touch.handbrake);
     input.hold(engine::Action::Horn, held(Action::Horn) || pad.horn || touch.horn);
 }
 

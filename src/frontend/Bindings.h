@@ -88,6 +88,10 @@ struct TouchState {
     bool horn = false;  // sounds while held, as its key does
     bool indicatorLeft = false, indicatorRight = false;
     bool lights = false;
+    bool handbrake = false;
+    // The wheel on the screen or the phone's tilt, -1 left to 1 right; the
+    // arrow buttons, where shown, go over it.
+    float steer = 0.0f;
 };
 
 // Analog values close to rest read as rest, and the rest of the travel is

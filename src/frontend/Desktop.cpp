@@ -136,13 +136,19 @@ class DesktopGame {
             CanvasFit::wholeFrame(pixelWidth_, pixelHeight_).toCanvas(cx * fit.scale, cy * fit.scale, ax, ay);
             if (ads_->view().interstitial || onBanner(ads_->view(), ax, ay)) return false;
         }
-        const auto buttons = touchButtons(fit.width, fit.height);
+        const auto buttons = touchButtons(fit.width, fit.height, steering());
+        const auto wheel = touchWheel(fit.width, fit.height, steering());
         const bool on = std::any_of(buttons.begin(), buttons.end(),
-                                    [&](const TouchButton& b) { return b.rect.contains(cx, cy); });
+                                    [&](const TouchButton& b) { return b.rect.contains(cx, cy); }) ||
+                        (wheel && wheel->contains(cx, cy));
         return on && !uiUnder(layoutUi(world_->scene(), canvasOf(fit)), cx, cy);
     }
     void readDisplay();
     PadState padState() const;
+    // How the touch controls steer: as chosen, but never by a tilt sensor the device lacks.
+    TouchSteering steering() const { return steeringInUse(settings_.touchSteering, accel_ != nullptr); }
+    void openTiltSensor();
+    float tiltSteer() const;
     bool interstitialShown() const { return ads_ && ads_->view().interstitial; }
     bool frozen() const { return focusLost_ || settingsScreen_.open() || interstitialShown(); }
     // The interstitial holds the game as focus loss does, from the frame it appears.
@@ -196,7 +202,8 @@ class DesktopGame {
     bool focusLost_ = false;
     bool touched_ = false;
     UiLayouts layouts_;
-    TouchPointers touch_;  // the fingers and the mouse on the driving controls
+    TouchPointers touch_;          // the fingers and the mouse on the driving controls
+    SDL_Sensor* accel_ = nullptr;  // the phone's accelerometer, where there is one
     std::optional<SDL_FingerID> uiFinger_;
     engine::Button* pressed_ = nullptr;
     const engine::Scene* pressedIn_ = nullptr;
@@ -219,6 +226,7 @@ DesktopGame::~DesktopGame() {
     ui_.reset();
     renderer_.reset();
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    if (accel_) SDL_SensorClose(accel_);
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -345,6 +353,11 @@ void DesktopGame::startWorld() {
 
 void DesktopGame::stepGame(double seconds) {
     const PadState pad = padState();
+    // Where the wheel shows for the fingers of the coming frames: hidden, it lets go.
+    const CanvasFit fit = windowFit();
+    touch_.wheel().setPlace(touchControlsShown() ? touchWheel(fit.width, fit.height, steering())
+                                                 : std::nullopt);
+    touch_.wheel().update(seconds);
     mapper_.apply(input_, pad, touchState());
     if (playback_) {
         // The watcher's controls work the cameras only; the run's own inputs drive.
@@ -440,7 +453,39 @@ bool DesktopGame::drivingScene() const {
 
 TouchState DesktopGame::touchState() const {
     const CanvasFit fit = windowFit();
-    return touch_.state(touchButtons(fit.width, fit.height));
+    TouchState t = touch_.state(touchButtons(fit.width, fit.height, steering()));
+    if (steering() == TouchSteering::Tilt && touchControlsShown()) t.steer = tiltSteer();
+    return t;
+}
+
+void DesktopGame::openTiltSensor() {
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+    for (int i = 0; i < SDL_NumSensors() && !accel_; ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accel_ = SDL_SensorOpen(i);
+    settingsScreen_.setTiltSensor(accel_ != nullptr);
+}
+
+float DesktopGame::tiltSteer() const {
+    float v[3] = {0, 0, 0};
+    if (!accel_ || SDL_SensorGetData(accel_, v, 3) != 0) return 0.0f;
+    ScreenTurn turn = pixelWidth_ > pixelHeight_ ? ScreenTurn::Landscape : ScreenTurn::Portrait;
+    switch (SDL_GetDisplayOrientation(std::max(SDL_GetWindowDisplayIndex(window_), 0))) {
+        case SDL_ORIENTATION_LANDSCAPE:
+            turn = ScreenTurn::Landscape;
+            break;
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED:
+            turn = ScreenTurn::LandscapeFlipped;
+            break;
+        case SDL_ORIENTATION_PORTRAIT:
+            turn = ScreenTurn::Portrait;
+            break;
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED:
+            turn = ScreenTurn::PortraitFlipped;
+            break;
+        default:
+            break;
+    }
+    return frontend::tiltSteer({v[0], v[1], v[2]}, turn, settings_.tiltSensitivity);
 }
 
 PadState DesktopGame::padState() const {
@@ -633,7 +678,8 @@ void DesktopGame::handle(const SDL_Event& e) {
                 float cx = 0, cy = 0;
                 fit.toCanvas(px, py, cx, cy);
                 if (onDrivingControls(fit, cx, cy)) {
-                    touch_.down(TouchPointers::kMouse, cx, cy, touchButtons(fit.width, fit.height), input_);
+                    touch_.down(TouchPointers::kMouse, cx, cy,
+                                touchButtons(fit.width, fit.height, steering()), input_);
                     break;
                 }
             }
@@ -672,8 +718,9 @@ void DesktopGame::handle(const SDL_Event& e) {
                 break;
             }
             // A finger on the driving controls drives; any other one works the UI as a mouse would.
-            const bool onControls = onDrivingControls(fit, cx, cy) &&
-                                    touch_.down(id, cx, cy, touchButtons(fit.width, fit.height), input_);
+            const bool onControls =
+                onDrivingControls(fit, cx, cy) &&
+                touch_.down(id, cx, cy, touchButtons(fit.width, fit.height, steering()), input_);
             if (!onControls && !uiFinger_) {
                 uiFinger_ = id;
                 pointerDown(px, py);
@@ -754,7 +801,11 @@ void DesktopGame::drawFrame() {
     std::vector<UiItem> widgets =
         world_->hasScene() ? layoutUi(world_->scene(), canvasOf(fit)) : std::vector<UiItem>{};
     markSoundSwitches(widgets, world_->listenerVolume(), game::PassengersController::sound);
-    if (touchControlsShown()) gl::paintTouchControls(*ui_, fit, touchState(), widgets);
+    if (touchControlsShown()) {
+        const auto dash = dashboardFor(world_->scene(), app_->lamps().player(), game::SpeedUnit::Kmh, false);
+        gl::paintTouchControls(*ui_, fit, touchState(), widgets, steering(), &touch_.wheel(),
+                               dash && dash->instruments.gear != 'D');
+    }
     gl::paintWidgets(*ui_, fit, widgets, pressed_);
     if (world_->hasScene()) {
         gl::paintLevelStars(*ui_, fit, levelButtonStars(widgets, world_->prefs()));
@@ -857,6 +908,24 @@ void DesktopGame::playScript(double elapsed) {
             scriptedRelease_ = e;
             scriptedRelease_->type = SDL_MOUSEBUTTONUP;
             scriptedRelease_->button.state = SDL_RELEASED;
+            break;
+        case ScriptedInput::Kind::Hold:
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.windowID = SDL_GetWindowID(window_);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = SDL_PRESSED;
+            e.button.clicks = 1;
+            e.button.x = input.x;
+            e.button.y = input.y;
+            // The drag comes a frame later, as a thumb's would; the button stays down.
+            scriptedRelease_ = SDL_Event{};
+            scriptedRelease_->type = SDL_MOUSEMOTION;
+            scriptedRelease_->motion.windowID = e.button.windowID;
+            scriptedRelease_->motion.state = SDL_BUTTON_LMASK;
+            scriptedRelease_->motion.x = input.toX;
+            scriptedRelease_->motion.y = input.toY;
+            scriptedRelease_->motion.xrel = input.toX - input.x;
+            scriptedRelease_->motion.yrel = input.toY - input.y;
             break;
     }
     SDL_PushEvent(&e);
@@ -993,6 +1062,7 @@ int DesktopGame::run() {
     if (!realDisplay()) return noDisplay("no display found", options_.program);
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "busgame: no game controller support: %s\n", SDL_GetError());
+    openTiltSensor();
     if (!openWindow()) return 1;
     startWorld();
     if (options_.benchRender) return benchmark();

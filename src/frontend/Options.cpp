@@ -51,6 +51,8 @@ const char* usage() {
            "                             may be given more than once\n"
            "  --look-at SECONDS DX DY    drag with the right mouse button by DX, DY pixels after SECONDS\n"
            "  --click-at SECONDS X Y     click the left mouse button at window pixel X, Y after SECONDS\n"
+           "  --hold-at SECONDS X Y X2 Y2  press the left button at X, Y after SECONDS, move it to X2, Y2\n"
+           "                             a frame later and hold it there\n"
            "  --show-ad-placeholders     show a placeholder where each advertisement would be (the\n"
            "                             game has no ad network, so by default none shows)\n"
            "  --bench-render             draw frames as fast as possible and print frame times\n"
@@ -104,10 +106,11 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 return false;
             }
             out.quitAfter = s;
-        } else if (a == "--key-at" || a == "--look-at" || a == "--click-at") {
+        } else if (a == "--key-at" || a == "--look-at" || a == "--click-at" || a == "--hold-at") {
             ScriptedInput input;
             input.kind = a == "--key-at"    ? ScriptedInput::Kind::Key
                          : a == "--look-at" ? ScriptedInput::Kind::Look
+                         : a == "--hold-at" ? ScriptedInput::Kind::Hold
                                             : ScriptedInput::Kind::Click;
             const bool key = input.kind == ScriptedInput::Kind::Key;
             const std::string* secs = value(key ? "seconds and a key" : "seconds and two numbers of pixels");
@@ -125,10 +128,15 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 }
                 input.key = *name;
             } else {
-                for (int* into : {&input.x, &input.y}) {
-                    const std::string* v = value("two numbers of pixels after the seconds");
+                std::vector<int*> into = {&input.x, &input.y};
+                if (input.kind == ScriptedInput::Kind::Hold)
+                    into.insert(into.end(), {&input.toX, &input.toY});
+                for (int* n : into) {
+                    const std::string* v = value(input.kind == ScriptedInput::Kind::Hold
+                                                     ? "four numbers of pixels after the seconds"
+                                                     : "two numbers of pixels after the seconds");
                     if (!v) return false;
-                    if (!parseInt(*v, *into) || std::abs(*into) > 16384) {
+                    if (!parseInt(*v, *n) || std::abs(*n) > 16384) {
                         error = a + ": \"" + *v + "\" is not a number of pixels";
                         return false;
                     }

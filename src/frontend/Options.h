@@ -11,13 +11,15 @@ namespace frontend {
 
 // What a script does at `at` seconds, in window pixels: presses a key (down
 // then, up one frame later), drags with the right mouse button by x, y, or
-// clicks the left button at x, y (released one frame later).
+// clicks the left button at x, y (released one frame later), or holds it
+// down at x, y and drags it to toX, toY a frame later, not letting go.
 struct ScriptedInput {
-    enum class Kind { Key, Look, Click };
+    enum class Kind { Key, Look, Click, Hold };
     Kind kind = Kind::Key;
     double at = 0.0;
     std::string key;  // as SDL names it: "Escape", "C", "Return"
     int x = 0, y = 0;
+    int toX = 0, toY = 0;
 };
 
 struct Options {
@@ -36,8 +38,8 @@ struct Options {
     std::optional<double> screenshotAt;  // --screenshot-at SECONDS FILE
     std::string screenshotFile;
     std::optional<double> quitAfter;  // --quit-after SECONDS
-    // --key-at SECONDS KEY, --look-at SECONDS DX DY and --click-at SECONDS X Y, any number of
-    // times; in time order
+    // --key-at SECONDS KEY, --look-at SECONDS DX DY, --click-at SECONDS X Y and
+    // --hold-at SECONDS X Y X2 Y2, any number of times; in time order
     std::vector<ScriptedInput> inputs;
     bool showAdPlaceholders = false;   // --show-ad-placeholders: something where each ad would be
     bool benchRender = false;          // --bench-render

@@ -16,26 +16,44 @@ bool showTouchControls(int pixelWidth, int pixelHeight, bool touched) {
     return aspect >= 1.9f || aspect < 1.0f;
 }
 
-std::vector<TouchButton> touchButtons(float w, float h) {
+std::vector<TouchButton> touchButtons(float w, float h, TouchSteering steering) {
     // Thumb-sized, in the bottom corners: steering left, pedals right. The
     // camera and the reset, pressed now and then, sit out of the thumbs' way:
     // in landscape under the levels' own buttons in the top-right corner; in
     // portrait, where the tip line runs across the top, over the pedals. The
     // horn sits beside them, the indicators over the steering thumb.
-    const float top = h > w ? h - 330 : 140;
-    // In portrait the free drive's Controls button sits right over the steering.
-    const float signals = h > w ? h - 370 : h - 270;
-    return {
-        {Action::SteerLeft, {40, h - 180, 140, 140}, "<"},
-        {Action::SteerRight, {200, h - 180, 140, 140}, ">"},
-        {Action::Brake, {w - 340, h - 180, 140, 140}, "Brake"},
-        {Action::Accelerate, {w - 180, h - 220, 140, 180}, "Go"},
-        {Action::Camera, {w - 130, top, 100, 90}, "View"},
-        {Action::Reset, {w - 240, top, 100, 90}, "Reset"},
-        {Action::Horn, {w - 350, top, 100, 90}, "Horn"},
-        {Action::IndicatorLeft, {40, signals, 140, 76}, "<<"},
-        {Action::IndicatorRight, {200, signals, 140, 76}, ">>"},
-    };
+    const bool portrait = h > w;
+    const float top = portrait ? h - 330 : 140;
+    // In portrait the free drive's Controls button sits right over the steering;
+    // in landscape the wheel stands taller than the arrows.
+    const float signals = portrait ? h - 370 : steering == TouchSteering::Buttons ? h - 270 : h - 370;
+    std::vector<TouchButton> out;
+    if (steering == TouchSteering::Buttons) {
+        out.push_back({Action::SteerLeft, {40, h - 180, 140, 140}, "<"});
+        out.push_back({Action::SteerRight, {200, h - 180, 140, 140}, ">"});
+    }
+    out.push_back({Action::Brake, {w - 340, h - 180, 140, 140}, "Brake"});
+    out.push_back({Action::Accelerate, {w - 180, h - 220, 140, 180}, "Go"});
+    out.push_back({Action::Camera, {w - 130, top, 100, 90}, "View"});
+    out.push_back({Action::Reset, {w - 240, top, 100, 90}, "Reset"});
+    out.push_back({Action::Horn, {w - 350, top, 100, 90}, "Horn"});
+    out.push_back({Action::IndicatorLeft, {40, signals, 140, 76}, "<<"});
+    out.push_back({Action::IndicatorRight, {200, signals, 140, 76}, ">>"});
+    // Over the brake, under the right thumb; in portrait over the camera's row,
+    // clear of the driver's dashboard.
+    out.push_back({Action::Handbrake,
+                   portrait ? Rect{w - 145, h - 440, 115, 90} : Rect{w - 340, h - 285, 140, 95},
+                   "Handbrake"});
+    return out;
+}
+
+std::optional<WheelPlace> touchWheel(float w, float h, TouchSteering steering) {
+    if (steering != TouchSteering::Wheel) return std::nullopt;
+    // Where the arrows would be, grown to a thumb's sweep. In portrait the
+    // free drive's Controls button sits over that corner's left, so the wheel
+    // moves in towards the middle, short of the pedals.
+    if (h > w) return WheelPlace{258, h - 132, 95};
+    return WheelPlace{190, h - 165, 125};
 }
 
 const std::vector<TouchButton>& touchButtons() {
@@ -80,6 +98,9 @@ TouchState touchStateFor(const std::vector<TouchButton>& buttons,
                 case Action::Lights:
                     t.lights = true;
                     break;
+                case Action::Handbrake:
+                    t.handbrake = true;
+                    break;
                 default:
                     break;
             }
@@ -95,6 +116,10 @@ void touchDown(const std::vector<TouchButton>& buttons, float cx, float cy, engi
 
 bool TouchPointers::down(Id id, float cx, float cy, const std::vector<TouchButton>& buttons,
                          engine::InputFrame& frame) {
+    if (wheel_.grab(id, cx, cy)) {
+        points_.erase(id);
+        return true;
+    }
     const bool on = std::any_of(buttons.begin(), buttons.end(),
                                 [&](const TouchButton& b) { return b.rect.contains(cx, cy); });
     if (!on) {
@@ -109,17 +134,21 @@ bool TouchPointers::down(Id id, float cx, float cy, const std::vector<TouchButto
 void TouchPointers::move(Id id, float cx, float cy) {
     // Sliding a thumb from one pedal to the other changes pedal, as on a phone.
     if (auto it = points_.find(id); it != points_.end()) it->second = {cx, cy};
+    wheel_.drag(id, cx, cy);
 }
 
 bool TouchPointers::up(Id id) {
-    return points_.erase(id) != 0;
+    const bool onWheel = wheel_.release(id);
+    return points_.erase(id) != 0 || onWheel;
 }
 
 TouchState TouchPointers::state(const std::vector<TouchButton>& buttons) const {
     std::vector<std::pair<float, float>> points;
     points.reserve(points_.size());
     for (const auto& [id, p] : points_) points.push_back(p);
-    return touchStateFor(buttons, points);
+    TouchState t = touchStateFor(buttons, points);
+    if (wheel_.place()) t.steer = wheel_.steer();
+    return t;
 }
 
 std::vector<OverlayButton> ReplayControls::buttons(float w, float h) const {
@@ -227,7 +256,73 @@ int resolutionIndex(const std::vector<std::pair<int, int>>& r, const Settings& s
         if (r[i].first == s.width && r[i].second == s.height) return static_cast<int>(i);
     return -1;
 }
+
+// The speed unit and the touch steering: in the binding columns' right-hand
+// rows that the actions leave free.
+constexpr int kDrivingRow = kMachineRows + kActionCount - kBindingRows;
+Rect drivingLabel(int i) {
+    return row(kDrivingRow + i, 680, 220);
+}
+Rect drivingButton(int i, int of = 0, int among = 1) {
+    const float w = (100.0f - 4.0f * static_cast<float>(among - 1)) / static_cast<float>(among);
+    return row(kDrivingRow + i, 900 + static_cast<float>(of) * (w + 4.0f), w);
+}
+constexpr float kTiltStep = 0.25f;
+
+std::vector<std::pair<Rect, std::string>> drivingLabels(const Settings& s, bool tiltSensor) {
+    std::vector<std::pair<Rect, std::string>> out;
+    out.push_back({drivingLabel(0), std::string("Speed: ") + (s.mph ? "mph" : "km/h")});
+    out.push_back({drivingLabel(1),
+                   std::string("Steering: ") + steeringName(steeringInUse(s.touchSteering, tiltSensor))});
+    const int percent = static_cast<int>(std::lround(s.tiltSensitivity * 100.0f));
+    out.push_back({drivingLabel(2), tiltSensor ? "Sensitivity " + std::to_string(percent) + "%"
+                                               : std::string("Tilt: no tilt sensor")});
+    return out;
+}
+
+std::vector<OverlayButton> drivingButtons(const Settings&, bool tiltSensor) {
+    std::vector<OverlayButton> out;
+    out.push_back({SettingsScreen::SpeedUnit, drivingButton(0), "Switch"});
+    out.push_back({SettingsScreen::Steering, drivingButton(1), "Next"});
+    if (tiltSensor) {
+        out.push_back({SettingsScreen::TiltLess, drivingButton(2, 0, 2), "-"});
+        out.push_back({SettingsScreen::TiltMore, drivingButton(2, 1, 2), "+"});
+    }
+    return out;
+}
 }  // namespace
+
+bool SettingsScreen::pressDriving(int id, Settings& s) const {
+    switch (id) {
+        case SpeedUnit:
+            s.mph = !s.mph;
+            return true;
+        case Steering:
+            // Buttons, the wheel, tilt where the device has it, and round again.
+            switch (steeringInUse(s.touchSteering, tiltSensor_)) {
+                case TouchSteering::Buttons:
+                    s.touchSteering = TouchSteering::Wheel;
+                    break;
+                case TouchSteering::Wheel:
+                    s.touchSteering = tiltSensor_ ? TouchSteering::Tilt : TouchSteering::Buttons;
+                    break;
+                case TouchSteering::Tilt:
+                    s.touchSteering = TouchSteering::Buttons;
+                    break;
+            }
+            return true;
+        case TiltLess:
+        case TiltMore: {
+            if (!tiltSensor_) return false;
+            const float steps = std::isfinite(s.tiltSensitivity) ? s.tiltSensitivity / kTiltStep : 4.0f;
+            const float next = id == TiltMore ? std::floor(steps + 1.001f) : std::ceil(steps - 1.001f);
+            s.tiltSensitivity = std::clamp(next * kTiltStep, kMinTiltSensitivity, kMaxTiltSensitivity);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
 
 CanvasFit SettingsScreen::fit(const CanvasFit& window) {
     const float pixelWidth = window.width * window.scale, pixelHeight = window.height * window.scale;
@@ -266,12 +361,14 @@ std::vector<std::pair<Rect, std::string>> SettingsScreen::labels(const Settings&
                                                : std::string(actionName(a)) + ": " + keyList(s.bindings, a);
         out.push_back({bindingLabel(i), text});
     }
+    const std::vector<std::pair<Rect, std::string>> driving = drivingLabels(s, tiltSensor_);
+    out.insert(out.end(), driving.begin(), driving.end());
     // Between the last row and the Close button.
     if (!notice_.empty()) out.push_back({{kLabelX, 592, 680, 26}, notice_});
     return out;
 }
 
-std::vector<OverlayButton> SettingsScreen::buttons(const Settings&) const {
+std::vector<OverlayButton> SettingsScreen::buttons(const Settings& s) const {
     std::vector<OverlayButton> out;
     out.push_back({ResolutionPrev, row(0, kButtonX, 120), "Smaller"});
     out.push_back({ResolutionNext, row(0, kButtonX + 130, 120), "Larger"});
@@ -284,6 +381,8 @@ std::vector<OverlayButton> SettingsScreen::buttons(const Settings&) const {
     out.push_back({RenderScaleDown, row(6, kButtonX, 120), "-"});
     out.push_back({RenderScaleUp, row(6, kButtonX + 130, 120), "+"});
     for (int i = 0; i < kActionCount; ++i) out.push_back({FirstBinding + i, bindingButton(i), "Change"});
+    const std::vector<OverlayButton> driving = drivingButtons(s, tiltSensor_);
+    out.insert(out.end(), driving.begin(), driving.end());
     out.push_back({Close, {540, 620, 200, 48}, "Close"});
     return out;
 }
@@ -341,6 +440,11 @@ bool SettingsScreen::press(int id, Settings& s) {
             s.renderScale = std::clamp(next, 5.0f, 10.0f) / 10.0f;
             return true;
         }
+        case SpeedUnit:
+        case Steering:
+        case TiltLess:
+        case TiltMore:
+            return pressDriving(id, s);
         default:
             if (id >= FirstBinding && id < FirstBinding + kActionCount)
                 waiting_ = static_cast<Action>(id - FirstBinding);

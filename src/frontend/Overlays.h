@@ -14,6 +14,7 @@
 #include "frontend/Bindings.h"
 #include "frontend/Canvas.h"
 #include "frontend/Settings.h"
+#include "frontend/TouchSteering.h"
 #include "game/Rating.h"
 
 namespace engine {
@@ -34,7 +35,12 @@ struct TouchButton {
 };
 // The controls of a canvas of the given size: steering in the bottom-left
 // corner, pedals in the bottom-right, kept to those corners at any shape.
-std::vector<TouchButton> touchButtons(float canvasWidth, float canvasHeight);
+// With the wheel or tilt to steer there are no arrow buttons.
+std::vector<TouchButton> touchButtons(float canvasWidth, float canvasHeight,
+                                      TouchSteering steering = TouchSteering::Buttons);
+// Where the steering wheel sits, in the steering thumb's corner; nothing when
+// the wheel is not the way chosen to steer.
+std::optional<WheelPlace> touchWheel(float canvasWidth, float canvasHeight, TouchSteering steering);
 // Those of the 1280x720 canvas.
 const std::vector<TouchButton>& touchButtons();
 // The held state of the touch controls given every finger's canvas point.
@@ -54,17 +60,25 @@ class TouchPointers {
     // The mouse's own id, apart from any finger's.
     static constexpr Id kMouse = INT64_MIN;
 
-    // True when the pointer went down on the controls and is now theirs.
+    // True when the pointer went down on the controls (the wheel, where it
+    // shows, among them) and is now theirs.
     bool down(Id id, float cx, float cy, const std::vector<TouchButton>& buttons, engine::InputFrame& frame);
     void move(Id id, float cx, float cy);
     // True when the pointer was theirs.
     bool up(Id id);
-    bool holds(Id id) const { return points_.count(id) != 0; }
-    void clear() { points_.clear(); }
+    bool holds(Id id) const { return points_.count(id) != 0 || wheel_.holds(id); }
+    void clear() {
+        points_.clear();
+        wheel_.releaseAll();
+    }
+    // The steer comes from the wheel while it shows.
     TouchState state(const std::vector<TouchButton>& buttons) const;
+    SteeringWheel& wheel() { return wheel_; }
+    const SteeringWheel& wheel() const { return wheel_; }
 
   private:
     std::map<Id, std::pair<float, float>> points_;
+    SteeringWheel wheel_;
 };
 
 // A rating's three stars in a row across `rect` (canvas units), `stars` of them lit.
@@ -141,6 +155,8 @@ class SettingsScreen {
         RenderScaleUp,
         FirstBinding
     };
+    // The speed unit and the touch steering, apart from the rows above.
+    enum DrivingId { SpeedUnit = 200, Steering, TiltLess, TiltMore };
 
     bool open() const { return open_; }
     // The usable size of the display the window is on; 0x0 when unknown.
@@ -153,6 +169,9 @@ class SettingsScreen {
         waiting_.reset();
         notice_.clear();
     }
+    // Whether this device can steer by tilting: only then is tilt offered.
+    void setTiltSensor(bool present) { tiltSensor_ = present; }
+    bool tiltSensor() const { return tiltSensor_; }
     std::optional<Action> waitingForKey() const { return waiting_; }
     // What the last key change did beyond the obvious (a key exchanged), until the next change.
     const std::string& notice() const { return notice_; }
@@ -171,7 +190,10 @@ class SettingsScreen {
     bool key(const std::string& name, Settings& s);
 
   private:
+    bool pressDriving(int id, Settings& s) const;
+
     bool open_ = false;
+    bool tiltSensor_ = false;
     int displayWidth_ = 0, displayHeight_ = 0;
     std::optional<Action> waiting_;
     std::string notice_;

@@ -132,6 +132,20 @@ Settings parseSettings(const std::string& text, std::string& problems) {
         s.mph = v == "mph";
         return true;
     });
+    readKey(j, "touchSteering", problems, "one of \"buttons\", \"wheel\", \"tilt\"", [&](const json& v) {
+        if (!v.is_string()) return false;
+        const auto steering = steeringFromName(v.get<std::string>());
+        if (!steering) return false;
+        s.touchSteering = *steering;
+        return true;
+    });
+    readKey(j, "tiltSensitivity", problems, "a number from 0.5 to 2", [&](const json& v) {
+        if (!v.is_number() ||
+            !(v.get<double>() >= kMinTiltSensitivity && v.get<double>() <= kMaxTiltSensitivity))
+            return false;
+        s.tiltSensitivity = static_cast<float>(std::round(v.get<double>() * 100.0) / 100.0);
+        return true;
+    });
     readKey(j, "keys", problems, "an object of action names and key lists", [&](const json& v) {
         if (!v.is_object()) return false;
         KeyBindings bindings = s.bindings;
@@ -178,6 +192,9 @@ std::string formatSettings(const Settings& s) {
     const double volume = std::round(static_cast<double>(clamped) * 100.0) / 100.0;
     // A window dragged smaller than the loader takes comes back at the smallest size it does.
     const float scale = std::isnan(s.renderScale) ? 1.0f : std::clamp(s.renderScale, 0.5f, 1.0f);
+    const float tilt = std::isnan(s.tiltSensitivity)
+                           ? 1.0f
+                           : std::clamp(s.tiltSensitivity, kMinTiltSensitivity, kMaxTiltSensitivity);
     const json j = {{"width", std::clamp(s.width, kMinWindowSide, kMaxWindowSide)},
                     {"height", std::clamp(s.height, kMinWindowSide, kMaxWindowSide)},
                     {"fullscreen", s.fullscreen},
@@ -188,6 +205,8 @@ std::string formatSettings(const Settings& s) {
                     {"renderScale", std::round(static_cast<double>(scale) * 100.0) / 100.0},
                     {"cameraView", s.cameraView},
                     {"speedUnit", s.mph ? "mph" : "km/h"},
+                    {"touchSteering", steeringName(s.touchSteering)},
+                    {"tiltSensitivity", std::round(static_cast<double>(tilt) * 100.0) / 100.0},
                     {"keys", keys}};
     return j.dump(2) + "\n";
 }

@@ -7,6 +7,7 @@
 
 #include "frontend/Bindings.h"
 #include "frontend/RenderSettings.h"
+#include "frontend/TouchSteering.h"
 
 namespace frontend {
 
@@ -26,6 +27,10 @@ struct Settings {
     std::optional<Quality> quality;  // nothing for Auto: the highest level the machine holds
     float renderScale = 1.0f;        // of the window a side, 0.5 to 1
     KeyBindings bindings = KeyBindings::defaults();
+    // On a touch screen: the arrow buttons, a wheel to drag, or tilting the
+    // phone, as sensitive as the player likes it.
+    TouchSteering touchSteering = TouchSteering::Buttons;
+    float tiltSensitivity = 1.0f;  // kMinTiltSensitivity to kMaxTiltSensitivity
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -162,7 +163,7 @@ TEST(ControlMapper, HornIndicatorsAndLightsFromTheirKeys) {
 
 TEST(TouchControls, FingersOnTheControlsHoldThem) {
     const auto& buttons = frontend::touchButtons();
-    ASSERT_EQ(buttons.size(), 9u);
+    ASSERT_EQ(buttons.size(), 10u);
     auto centre = [&](Action a) {
         for (const auto& b : buttons)
             if (b.action == a) return std::pair{b.rect.centerX(), b.rect.centerY()};
@@ -186,6 +187,10 @@ TEST(TouchControls, FingersOnTheControlsHoldThem) {
     EXPECT_TRUE(signalling.indicatorRight);
     EXPECT_FALSE(signalling.indicatorLeft);
     EXPECT_FALSE(signalling.right);
+    EXPECT_FALSE(t.handbrake);
+    const auto parked = frontend::touchStateFor(buttons, {centre(Action::Handbrake)});
+    EXPECT_TRUE(parked.handbrake);
+    EXPECT_FALSE(parked.brake);
 }
 
 // The camera and reset buttons press their frame actions once per finger
@@ -198,7 +203,7 @@ TEST(TouchControls, AFingerDownOnTheCameraOrResetButtonPressesItsAction) {
         const std::string shape =
             std::to_string(static_cast<int>(cw)) + "x" + std::to_string(static_cast<int>(ch));
         const auto buttons = frontend::touchButtons(cw, ch);
-        ASSERT_EQ(buttons.size(), 9u);
+        ASSERT_EQ(buttons.size(), 10u);
         for (const frontend::TouchButton& b : buttons) {
             engine::InputFrame frame;
             frontend::touchDown(buttons, b.rect.centerX(), b.rect.centerY(), frame);
@@ -208,6 +213,7 @@ TEST(TouchControls, AFingerDownOnTheCameraOrResetButtonPressesItsAction) {
                 : b.action == Action::Horn           ? engine::InputFrame::bit(engine::Action::Horn)
                 : b.action == Action::IndicatorLeft  ? engine::InputFrame::bit(engine::Action::IndicatorLeft)
                 : b.action == Action::IndicatorRight ? engine::InputFrame::bit(engine::Action::IndicatorRight)
+                : b.action == Action::Handbrake      ? engine::InputFrame::bit(engine::Action::Handbrake)
                                                      : 0u;
             EXPECT_EQ(frame.pressed, expected) << b.label << " on " << shape;
             EXPECT_TRUE(frame.keys.empty()) << b.label;
@@ -326,13 +332,20 @@ TEST(TouchControls, TheCameraAndResetButtonsCoverNoButtonShownWithThem) {
         const int pw = window.first, ph = window.second;
         const frontend::CanvasFit fit = frontend::CanvasFit::forWindow(pw, ph);
         std::vector<frontend::TouchButton> covering;
-        // In portrait all of them; in landscape the free drive's Controls button
-        // has always sat by the steering.
-        for (const frontend::TouchButton& t : frontend::touchButtons(fit.width, fit.height))
-            if (t.action == Action::Camera || t.action == Action::Reset || t.action == Action::Horn ||
-                fit.portrait())
-                covering.push_back(t);
-        ASSERT_EQ(covering.size(), fit.portrait() ? 9u : 3u);
+        std::vector<frontend::WheelPlace> wheels;
+        // In portrait all of them, the wheel too; in landscape the
+        // free drive's Controls button has always sat by the steering.
+        for (const auto steering : {frontend::TouchSteering::Buttons, frontend::TouchSteering::Wheel}) {
+            for (const frontend::TouchButton& t : frontend::touchButtons(fit.width, fit.height, steering))
+                if (t.action == Action::Camera || t.action == Action::Reset || t.action == Action::Horn ||
+                    t.action == Action::Handbrake || fit.portrait())
+                    covering.push_back(t);
+            if (const auto wheel = frontend::touchWheel(fit.width, fit.height, steering);
+                wheel && fit.portrait())
+                wheels.push_back(*wheel);
+        }
+        ASSERT_EQ(covering.size(), fit.portrait() ? 10u + 8u : 8u);
+        ASSERT_EQ(wheels.size(), fit.portrait() ? 1u : 0u);
         std::function<void(const engine::SceneObject&, const std::string&, bool)> visit =
             [&](const engine::SceneObject& o, const std::string& scene, bool onScreen) {
                 const auto ctx = frontend::LayoutContext::of(fit, &layouts, scene);
@@ -349,8 +362,14 @@ TEST(TouchControls, TheCameraAndResetButtonsCoverNoButtonShownWithThem) {
                         const frontend::Rect& c = t.rect;
                         EXPECT_TRUE(onScreen || !(r.x < c.x + c.w && c.x < r.x + r.w && r.y < c.y + c.h &&
                                                   c.y < r.y + r.h))
-                            << scene << " at " << pw << "x" << ph << ": " << t.label << " covers "
-                            << o.name();
+                            << scene << " at " << pw << "x" << ph << ": " << t.label << " covers " << o.name()
+                            << " (" << r.x << ", " << r.y << ", " << r.w << "x" << r.h << ")";
+                    }
+                    for (const frontend::WheelPlace& c : wheels) {
+                        const float nx = std::clamp(c.x, r.x, r.x + r.w),
+                                    ny = std::clamp(c.y, r.y, r.y + r.h);
+                        EXPECT_TRUE(onScreen || std::hypot(nx - c.x, ny - c.y) >= c.radius)
+                            << scene << " at " << pw << "x" << ph << ": the wheel covers " << o.name();
                     }
                 }
                 for (const engine::SceneObject* child : o.children()) visit(*child, scene, onScreen);

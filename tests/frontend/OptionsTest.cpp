@@ -76,8 +76,10 @@ TEST(Options, ScriptedInputComesInTimeOrderAndAdPlaceholdersAreOffUnlessAsked) {
     frontend::Options o;
     std::string error;
     ASSERT_TRUE(frontend::parseOptions(
-        {"--key-at", "4", "Escape", "--look-at", "2", "-300", "40", "--key-at", "1.5", "C", "--click-at", "4",
-         "640", "440", "--key-at", "4", "Return", "--show-ad-placeholders"},
+        {"--key-at", "4",        "Escape",   "--look-at", "2",          "-300",
+         "40",       "--key-at", "1.5",      "C",         "--click-at", "4",
+         "640",      "440",      "--key-at", "4",         "Return",     "--hold-at",
+         "5",        "190",      "555",      "290",       "470",        "--show-ad-placeholders"},
         o, error))
         << error;
     using Kind = frontend::ScriptedInput::Kind;
@@ -86,11 +88,10 @@ TEST(Options, ScriptedInputComesInTimeOrderAndAdPlaceholdersAreOffUnlessAsked) {
         double at;
         const char* key;
         int x, y;
-    } expected[] = {{Kind::Key, 1.5, "C", 0, 0},
-                    {Kind::Look, 2, "", -300, 40},
-                    {Kind::Key, 4, "Escape", 0, 0},
-                    {Kind::Click, 4, "", 640, 440},
-                    {Kind::Key, 4, "Return", 0, 0}};
+        int toX = 0, toY = 0;
+    } expected[] = {{Kind::Key, 1.5, "C", 0, 0},    {Kind::Look, 2, "", -300, 40},
+                    {Kind::Key, 4, "Escape", 0, 0}, {Kind::Click, 4, "", 640, 440},
+                    {Kind::Key, 4, "Return", 0, 0}, {Kind::Hold, 5, "", 190, 555, 290, 470}};
     ASSERT_EQ(o.inputs.size(), std::size(expected));
     for (std::size_t i = 0; i < o.inputs.size(); ++i) {
         EXPECT_EQ(o.inputs[i].kind, expected[i].kind) << i;
@@ -98,6 +99,8 @@ TEST(Options, ScriptedInputComesInTimeOrderAndAdPlaceholdersAreOffUnlessAsked) {
         EXPECT_EQ(o.inputs[i].key, expected[i].key) << i;
         EXPECT_EQ(o.inputs[i].x, expected[i].x) << i;
         EXPECT_EQ(o.inputs[i].y, expected[i].y) << i;
+        EXPECT_EQ(o.inputs[i].toX, expected[i].toX) << i;
+        EXPECT_EQ(o.inputs[i].toY, expected[i].toY) << i;
     }
     EXPECT_TRUE(o.showAdPlaceholders);
     // Input played on a timer is a script: a window losing focus must not pause it.
@@ -113,7 +116,7 @@ TEST(Options, HelpListsEveryOption) {
     for (const char* option :
          {"--scene-file", "--scene ", "--level", "--bus", "--autoplay", "--free-level", "--fixed-step",
           "--screenshot-at", "--quit-after", "--bench-render", "--size", "--gles", "--verbose", "--key-at",
-          "--show-ad-placeholders", "--keypilot", "--end-screenshot", "--quality"})
+          "--hold-at", "--show-ad-placeholders", "--keypilot", "--end-screenshot", "--quality"})
         EXPECT_NE(std::string(frontend::usage()).find(option), std::string::npos) << option;
 }
 
@@ -145,6 +148,8 @@ TEST(Options, BadArgumentsAreRefusedWithTheReason) {
         {{"--look-at", "2", "0", "99999"}, "99999"},
         {{"--click-at", "soon", "1", "1"}, "--click-at: \"soon\""},
         {{"--click-at", "1", "1"}, "--click-at"},
+        {{"--hold-at", "1", "10", "10", "20"}, "four numbers of pixels"},
+        {{"--hold-at", "1", "10", "10", "20", "far"}, "--hold-at: \"far\""},
         {{"--scene", ""}, "--scene"},
         {{"--level", "0"}, "1 to 20"},
         {{"--level", "21"}, "1 to 20"},

@@ -29,6 +29,9 @@ TEST(SettingsText, RoundTripsEverySetting) {
     s.quality = frontend::Quality::Medium;
     s.renderScale = 0.65f;
     s.bindings.bind(Action::Camera, "V");
+    s.mph = true;
+    s.touchSteering = frontend::TouchSteering::Wheel;
+    s.tiltSensitivity = 1.75f;
     std::string problems;
     const Settings back = frontend::parseSettings(frontend::formatSettings(s), problems);
     EXPECT_EQ(problems, "");
@@ -80,6 +83,11 @@ TEST(SettingsText, EachBadValueKeepsItsDefaultAndIsNamed) {
         {R"({"keys": {"Camera": [3]}})", "Camera"},
         {R"({"speedUnit": "kph"})", "\"speedUnit\""},
         {R"({"speedUnit": true})", "\"speedUnit\""},
+        {R"({"touchSteering": "joystick"})", "\"touchSteering\""},
+        {R"({"touchSteering": 1})", "\"touchSteering\""},
+        {R"({"tiltSensitivity": 0.4})", "\"tiltSensitivity\""},
+        {R"({"tiltSensitivity": 2.5})", "\"tiltSensitivity\""},
+        {R"({"tiltSensitivity": "high"})", "\"tiltSensitivity\""},
         {R"([1, 2])", "JSON object"},
         {R"({"width": )", "parse error"},
         // Out of range at full width, not wrapped into range.
@@ -451,6 +459,9 @@ TEST(SettingsText, AnySettingsThePlayerCanMakeComeBackFromTheirFile) {
         s.masterVolume = static_cast<float>(pick(101)) / 100.0f;
         s.cameraView = std::string(engine::CameraRig::kViews[static_cast<std::size_t>(pick(4))]);
         s.frameRateCap = pick(2) == 1 ? 30 : 60;
+        s.mph = pick(2) == 1;
+        s.touchSteering = static_cast<frontend::TouchSteering>(pick(3));
+        s.tiltSensitivity = 0.5f + 0.25f * static_cast<float>(pick(7));
 
         std::string problems;
         const Settings back = frontend::parseSettings(frontend::formatSettings(s), problems);
@@ -459,5 +470,86 @@ TEST(SettingsText, AnySettingsThePlayerCanMakeComeBackFromTheirFile) {
         expected.width = std::clamp(s.width, frontend::kMinWindowSide, frontend::kMaxWindowSide);
         expected.height = std::clamp(s.height, frontend::kMinWindowSide, frontend::kMaxWindowSide);
         ASSERT_EQ(back, expected) << frontend::formatSettings(s);
+    }
+}
+
+// The speed unit, the way the touch screen steers and, where the device can
+// tilt, how sensitive that is: each row steps through its values, and the
+// file keeps what was chosen.
+TEST(SettingsScreen, SpeedUnitAndTouchSteeringRows) {
+    using S = frontend::SettingsScreen;
+    using frontend::TouchSteering;
+    for (const bool sensor : {false, true}) {
+        S screen;
+        screen.setTiltSensor(sensor);
+        screen.setOpen(true);
+        Settings s;
+        const auto label = [&](const std::string& start) {
+            for (const auto& [rect, text] : screen.labels(s))
+                if (text.rfind(start, 0) == 0) return text;
+            return std::string("(no row)");
+        };
+        EXPECT_EQ(label("Speed"), "Speed: km/h");
+        EXPECT_TRUE(screen.press(S::SpeedUnit, s));
+        EXPECT_TRUE(s.mph);
+        EXPECT_EQ(label("Speed"), "Speed: mph");
+        EXPECT_TRUE(screen.press(S::SpeedUnit, s));
+        EXPECT_FALSE(s.mph);
+
+        EXPECT_EQ(label("Steering"), "Steering: buttons");
+        const std::vector<TouchSteering> round =
+            sensor ? std::vector{TouchSteering::Wheel, TouchSteering::Tilt, TouchSteering::Buttons}
+                   : std::vector{TouchSteering::Wheel, TouchSteering::Buttons, TouchSteering::Wheel};
+        for (const TouchSteering next : round) {
+            EXPECT_TRUE(screen.press(S::Steering, s));
+            EXPECT_EQ(s.touchSteering, next) << sensor;
+            EXPECT_EQ(label("Steering"), std::string("Steering: ") + frontend::steeringName(next));
+        }
+
+        // A phone's file on a machine with no sensor: shown as the buttons it steers by, kept as it is.
+        s.touchSteering = TouchSteering::Tilt;
+        EXPECT_EQ(label("Steering"), sensor ? "Steering: tilt" : "Steering: buttons");
+        if (!sensor) {
+            EXPECT_EQ(label("Tilt"), "Tilt: no tilt sensor");
+            EXPECT_FALSE(screen.press(S::TiltMore, s));
+            EXPECT_EQ(s.tiltSensitivity, 1.0f);
+            for (const auto& b : screen.buttons(s))
+                EXPECT_TRUE(b.id != S::TiltLess && b.id != S::TiltMore)
+                    << "a sensitivity to set with no sensor";
+            continue;
+        }
+        EXPECT_EQ(label("Sensitivity"), "Sensitivity 100%");
+        const struct {
+            float from;
+            int id;
+            float to;
+        } steps[] = {{1.0f, S::TiltMore, 1.25f}, {2.0f, S::TiltMore, 2.0f}, {1.9f, S::TiltMore, 2.0f},
+                     {0.5f, S::TiltLess, 0.5f},  {0.6f, S::TiltLess, 0.5f}, {1.0f, S::TiltLess, 0.75f}};
+        for (const auto& step : steps) {
+            s.tiltSensitivity = step.from;
+            EXPECT_TRUE(screen.press(step.id, s));
+            EXPECT_NEAR(s.tiltSensitivity, step.to, 1e-6) << step.from;
+        }
+        EXPECT_EQ(label("Sensitivity"), "Sensitivity 75%");
+        std::string problems;
+        EXPECT_EQ(frontend::parseSettings(frontend::formatSettings(s), problems), s);
+        EXPECT_EQ(problems, "");
+
+        // Every row's buttons inside the panel and apart, labels clear of them.
+        const auto buttons = screen.buttons(s);
+        const auto panel = screen.panel();
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const auto& r = buttons[i].rect;
+            EXPECT_TRUE(panel.contains(r.x, r.y) && panel.contains(r.x + r.w - 1, r.y + r.h - 1))
+                << buttons[i].label;
+            for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+                const auto& o = buttons[j].rect;
+                EXPECT_FALSE(r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h)
+                    << buttons[i].label << " / " << buttons[j].label;
+            }
+            for (const auto& [l, text] : screen.labels(s))
+                EXPECT_FALSE(l.x < r.x + r.w && r.x < l.x + l.w && l.y < r.y + r.h && r.y < l.y + l.h)
+                    << text << " / " << buttons[i].label;
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "frontend/gl/Painter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/Widgets.h"
 
@@ -17,6 +18,54 @@ void button(UiRenderer& ui, const CanvasFit& fit, const Rect& r, const engine::C
             const std::string& label, float fontSize) {
     ui.framedRect(fit.toPixels(r), fill, std::max(1.0f, 3.0f * fit.scale));
     if (!label.empty()) ui.text(label, fit.toPixels(r), fontSize * fit.scale, labelColor(fill));
+}
+
+constexpr float kRadiansPerDegree = 0.01745329252f;
+
+// A ring of `segments` quads between two radii, as triangles, in pixels.
+void ring(UiRenderer& ui, glm::vec2 centre, float inner, float outer, const engine::Color& c) {
+    constexpr int kSegments = 48;
+    std::vector<glm::vec2> points;
+    points.reserve(kSegments * 6);
+    for (int i = 0; i < kSegments; ++i) {
+        const float a0 = 6.2831853f * static_cast<float>(i) / kSegments;
+        const float a1 = 6.2831853f * static_cast<float>(i + 1) / kSegments;
+        const glm::vec2 d0{std::sin(a0), -std::cos(a0)}, d1{std::sin(a1), -std::cos(a1)};
+        const glm::vec2 p0 = centre + d0 * inner, p1 = centre + d0 * outer;
+        const glm::vec2 p2 = centre + d1 * outer, p3 = centre + d1 * inner;
+        points.insert(points.end(), {p0, p1, p2, p0, p2, p3});
+    }
+    ui.triangles(points, c);
+}
+
+// A bar from `from` to `to`, `width` across, in pixels.
+void bar(UiRenderer& ui, glm::vec2 from, glm::vec2 to, float width, const engine::Color& c) {
+    const glm::vec2 along = to - from;
+    const float length = std::hypot(along.x, along.y);
+    if (length <= 0.0f) return;
+    const glm::vec2 side = glm::vec2{-along.y, along.x} * (width * 0.5f / length);
+    ui.triangles({from + side, to + side, to - side, from + side, to - side, from - side}, c);
+}
+
+// The wheel seen from the seat: a rim, three spokes and a hub, and a mark at
+// the rim's top so that its turn reads at a glance.
+void paintWheel(UiRenderer& ui, const CanvasFit& fit, const WheelPlace& place, float degrees, bool held) {
+    const glm::vec2 centre{fit.offsetX + place.x * fit.scale, fit.offsetY + place.y * fit.scale};
+    const float r = place.radius * fit.scale;
+    const float a = held ? 0.85f : 0.6f;
+    const engine::Color dark{0.1f, 0.1f, 0.12f, a}, light{0.92f, 0.92f, 0.95f, a};
+    ring(ui, centre, r * 0.78f, r, dark);
+    auto towards = [&](float turn) {
+        const float rad = (degrees + turn) * kRadiansPerDegree;
+        return glm::vec2{std::sin(rad), -std::cos(rad)};
+    };
+    // The spokes to the rim's left, right and bottom, as a bus wheel has them.
+    for (const float turn : {-90.0f, 90.0f, 180.0f})
+        bar(ui, centre + towards(turn) * (r * 0.2f), centre + towards(turn) * (r * 0.8f), r * 0.16f, dark);
+    ring(ui, centre, 0.0f, r * 0.24f, dark);
+    bar(ui, centre + towards(0.0f) * (r * 0.77f), centre + towards(0.0f) * (r * 1.0f), r * 0.2f,
+        {1.0f, 0.6f, 0.1f, held ? 1.0f : 0.85f});
+    ring(ui, centre, r * 0.97f, r, light);
 }
 
 }  // namespace
@@ -48,8 +97,9 @@ void paintWidgets(UiRenderer& ui, const CanvasFit& fit, const std::vector<UiItem
 }
 
 void paintTouchControls(UiRenderer& ui, const CanvasFit& fit, const TouchState& held,
-                        const std::vector<UiItem>& over) {
-    for (const TouchButton& b : touchButtons(fit.width, fit.height)) {
+                        const std::vector<UiItem>& over, TouchSteering steering, const SteeringWheel* wheel,
+                        bool standing) {
+    for (const TouchButton& b : touchButtons(fit.width, fit.height, steering)) {
         if (uiUnder(over, b.rect.centerX(), b.rect.centerY())) continue;
         const bool down =
             (b.action == Action::SteerLeft && held.left) || (b.action == Action::SteerRight && held.right) ||
@@ -58,10 +108,19 @@ void paintTouchControls(UiRenderer& ui, const CanvasFit& fit, const TouchState& 
             (b.action == Action::Camera && held.camera) || (b.action == Action::Reset && held.reset) ||
             (b.action == Action::Horn && held.horn) ||
             (b.action == Action::IndicatorLeft && held.indicatorLeft) ||
-            (b.action == Action::IndicatorRight && held.indicatorRight);
+            (b.action == Action::IndicatorRight && held.indicatorRight) ||
+            (b.action == Action::Handbrake && held.handbrake);
         const float alpha = down ? 0.75f : 0.45f;
+        const std::string label = b.action == Action::Brake && standing ? "Reverse" : b.label;
         ui.rect(fit.toPixels(b.rect), {0.1f, 0.1f, 0.12f, alpha});
-        ui.text(b.label, fit.toPixels(b.rect), 34.0f * fit.scale, {1, 1, 1, down ? 1.0f : 0.8f});
+        // A long word shrinks to its button rather than run over the next.
+        float size = 34.0f * fit.scale;
+        const float room = (b.rect.w - 12.0f) * fit.scale;
+        if (const float natural = ui.font().lineWidth(label, size); natural > room) size *= room / natural;
+        ui.text(label, fit.toPixels(b.rect), size, {1, 1, 1, down ? 1.0f : 0.8f});
+    }
+    if (const auto place = touchWheel(fit.width, fit.height, steering); place && wheel) {
+        if (!uiUnder(over, place->x, place->y)) paintWheel(ui, fit, *place, wheel->degrees(), wheel->held());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "frontend/Bindings.h"
 #include "frontend/Canvas.h"
 #include "frontend/Overlays.h"
+#include "frontend/TouchSteering.h"
 #include "frontend/gl/UiRenderer.h"
 
 namespace frontend::gl {
@@ -16,8 +17,12 @@ void paintWidgets(UiRenderer& ui, const CanvasFit& fit, const std::vector<UiItem
                   const engine::Button* pressed);
 // Under the scene's widgets `over`: a control they cover (a pause or end panel
 // over it) is not drawn, as it takes no press.
+// `steering` lays them out; `wheel`, when steering by it, is drawn at its
+// angle; `standing` (the vehicle stopped or backing) labels the brake Reverse,
+// which is what it then does.
 void paintTouchControls(UiRenderer& ui, const CanvasFit& fit, const TouchState& held,
-                        const std::vector<UiItem>& over);
+                        const std::vector<UiItem>& over, TouchSteering steering = TouchSteering::Buttons,
+                        const SteeringWheel* wheel = nullptr, bool standing = false);
 void paintSettings(UiRenderer& ui, const CanvasFit& fit, const SettingsScreen& screen, const Settings& s,
                    int pressedId);
 // The front end's own buttons over the game (the replay's), the pressed one darker.
