@@ -162,6 +162,20 @@ elseif(SHOT STREQUAL "bus-offroad-chase")
   # beside the track the trees' leaves, lit and shaded facets.
   set(checks "2000 #F29E1A #29944D #FFFFFF" "60 #6F0808" "150 #215121 #112C14 --tolerance 2")
   set(camera_view "chase")
+elseif(SHOT STREQUAL "bus-city-chase")
+  # Level 1 from the chase view: the HUD, the façades' window glass (only the
+  # buildings' pictures give this much of it) and the street trees' crowns.
+  set(args --level 1)
+  set(at 6)
+  set(checks "2000 #F29E1A #29944D #FFFFFF" "20000 #2A3242 --tolerance 6" "6000 #0D2114 --tolerance 6")
+  set(camera_view "chase")
+elseif(SHOT STREQUAL "station-shelter")
+  # Level 1's first station from its camera while the passengers board: the
+  # shelter's bench in its wood and the stop's sign in its green.
+  set(args --level 1 --autoplay)
+  set(at 24)
+  set(checks "2000 #F29E1A #29944D #FFFFFF" "1200 #89603A --tolerance 6" "1500 #114D24 --tolerance 6")
+  set(expect_stopped TRUE)
 elseif(SHOT STREQUAL "doors-open")
   # Stopped at level 1's first station (about 20.3 s) with the doors open and
   # the first passengers on their way in, seen from the station camera.

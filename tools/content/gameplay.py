@@ -494,12 +494,15 @@ def level_root(level, model_of):
 
 
 def shelter(name, pos, heading):
-    """A roof on two posts with a glass back, each part as solid as it looks."""
+    """A roof on two posts with a glass back, each part as solid as it looks,
+    with its bench, timetable and the stop's sign."""
     parts = [((1.2, 0.1, 5.0), (0, 2.6, 0), "Shelter"), ((0.1, 2.55, 5.0), (0.5, 1.275, 0), "Glass"),
              ((0.12, 2.55, 0.12), (-0.5, 1.275, 2.4), "Shelter"), ((0.12, 2.55, 0.12), (-0.5, 1.275, -2.4), "Shelter")]
-    comps = []
-    for size, centre, material in parts:
-        comps += [mesh(BOX, size, material, center=centre), collider(size, center=centre)]
+    # Drawn as one model that sits on these; the box of the roof and back is
+    # what shows should the model fail.
+    comps = [models.model("stop.glb", "Shelter", (1.2, 2.65, 5.0), center=(0, 1.325, 0))]
+    for size, centre, _ in parts:
+        comps.append(collider(size, center=centre))
     return obj(name, pos=pos, rot=(0, heading, 0), comps=comps)
 
 
@@ -526,11 +529,9 @@ def city():
             streets.append(road(n, a, b, STREET, "Asphalt", y=0.02))
     for x in lines:
         for z in lines:
+            # The four crossings round the junction, drawn as one piece.
             crossings.append(obj("Crossing", pos=(x, 0.05, z), comps=[
-                mesh(BOX, (STREET, 0.01, 3.0), "Crossing", center=(0, 0, STREET / 2 + 2.5)),
-                mesh(BOX, (STREET, 0.01, 3.0), "Crossing", center=(0, 0, -STREET / 2 - 2.5)),
-                mesh(BOX, (3.0, 0.01, STREET), "Crossing", center=(STREET / 2 + 2.5, 0, 0)),
-                mesh(BOX, (3.0, 0.01, STREET), "Crossing", center=(-STREET / 2 - 2.5, 0, 0))]))
+                models.model("street.glb", "Junction_Crossings", (STREET + 10.0, 0.01, STREET + 10.0))]))
     k = 0
     for i in range(CITY_N - 1):
         for j in range(CITY_N - 1):
@@ -538,8 +539,9 @@ def city():
             for dx, dz in ((-1, -1), (1, -1), (-1, 1), (1, 1)):
                 h = 8 + ((i * 7 + j * 3 + k) % 6) * 5
                 k += 1
-                buildings.append(block(f"Building {k}", (cx + dx * 14, 0, cz + dz * 14), (22, h, 22),
-                                       f"Building_{k % 4 + 1}"))
+                buildings.append(obj(f"Building {k}", pos=(cx + dx * 14, 0, cz + dz * 14), comps=[
+                    models.model("buildings.glb", f"Building_{k % 4 + 1}_{h}", (22, h, 22), center=(0, h / 2, 0)),
+                    collider((22, h, 22), center=(0, h / 2, 0))]))
     return obj("City", id="city", active=False, children=[
         ground("Ground", (2 * edge, 2 * edge)),
         obj("Edge Barriers", children=ring("Barrier", -edge, -edge, edge, edge, "Barrier",
@@ -548,7 +550,50 @@ def city():
                                                 kerb=PAVEMENT, kerb_material="Pavement", flare=CITY_FLARE,
                                                 flare_material="Asphalt")),
         obj("Streets", children=streets),
-        obj("Crossings", children=crossings), obj("Buildings", children=buildings)])
+        obj("Crossings", children=crossings), obj("Street Lines", children=street_lines(lines)),
+        obj("Street Furniture", children=street_furniture(lines)), obj("Buildings", children=buildings)])
+
+
+# Between the crossings of two neighbouring junctions.
+LINES_LENGTH = CITY_STEP - 2 * (STREET / 2 + 4.0)
+
+
+def street_lines(lines):
+    out = []
+    for c in lines:
+        for a, b in zip(lines, lines[1:]):
+            mid = (a + b) / 2
+            for axis in ("x", "z"):
+                pos, rot = ((c, 0.045, mid), None) if axis == "x" else ((mid, 0.045, c), (0, 90, 0))
+                out.append(obj("Lines", pos=pos, rot=rot, comps=[
+                    models.model("street.glb", f"Lines_{int(LINES_LENGTH)}", (STREET - 0.6, 0.01, LINES_LENGTH))]))
+    return out
+
+
+# Along each block side: lamps at the back of the pavement, and trees, a bench
+# and a bin on the strip before the buildings, as one piece whose middle stays
+# clear, where a level's stop may stand. Drawn only: the bus never leaves the
+# street for them, and the levels' physics stays as it is.
+BACK_OF_PAVEMENT = STREET / 2 + PAVEMENT + 0.4
+
+
+def street_furniture(lines):
+    out = []
+    for c in lines:
+        for a, b in zip(lines, lines[1:]):
+            mid = (a + b) / 2
+            for axis in ("x", "z"):
+                for side in (-1, 1):
+                    out_dir = (side, 0.0) if axis == "x" else (0.0, side)
+                    # The piece's right is away from the street.
+                    f = (0.0, 1.0) if axis == "x" else (1.0, 0.0)
+                    if f[1] * out_dir[0] - f[0] * out_dir[1] < 0:
+                        f = (-f[0], -f[1])
+                    p = (c + side * BACK_OF_PAVEMENT, 0.0, mid) if axis == "x" else (mid, 0.0, c + side * BACK_OF_PAVEMENT)
+                    out.append(obj("Block Side", pos=p, rot=(0, yaw(f), 0), comps=[
+                        models.model("furniture.glb", f"Block_Side_{int(CITY_STEP)}", (3.0, 6.0, 46.0),
+                                     center=(1.0, 3.0, 0))]))
+    return out
 
 
 def offroad():

@@ -54,10 +54,10 @@ const Model* Assets::model(std::string_view file, DevLog& log) {
     const std::string path = (folder_.empty() ? std::string(".") : folder_) + "/" + std::string(file);
     std::string error;
     std::unique_ptr<Model> m;
-    if (file.empty())
-        error = "no file named";
-    else
-        m = loadModel(*this, path, std::string(file), error);
+    if (file.empty()) error = "no file named";
+    std::vector<std::string> textureProblems;
+    if (!file.empty()) m = loadModel(*this, path, std::string(file), error, &textureProblems);
+    for (const std::string& p : textureProblems) modelProblem(p, p, log);
     if (!m) modelProblem(path, "model " + path + ": " + error + "; drawn as a placeholder box", log);
     return models_.emplace(std::string(file), std::move(m)).first->second.get();
 }

@@ -25,6 +25,7 @@ struct BlobInstance {
 
 Renderer::~Renderer() {
     forgetMeshes();
+    glDeleteTextures(1, &white_);
     glDeleteFramebuffers(1, &target_);
     const GLuint targetBuffers[] = {targetColor_, targetDepth_};
     glDeleteRenderbuffers(2, targetBuffers);
@@ -68,6 +69,16 @@ bool Renderer::init(Api api, std::string& error) {
     meshFog_ = glGetUniformLocation(meshProgram_, "u_fogColor");
     meshFogFalloff_ = glGetUniformLocation(meshProgram_, "u_fogFalloff");
     meshEmissive_ = glGetUniformLocation(meshProgram_, "u_emissive");
+    meshBaseColor_ = glGetUniformLocation(meshProgram_, "u_baseColor");
+    glUseProgram(meshProgram_);
+    glUniform1i(meshBaseColor_, 0);
+    glUseProgram(0);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     skyRight_ = glGetUniformLocation(skyProgram_, "u_rayRight");
     skyUp_ = glGetUniformLocation(skyProgram_, "u_rayUp");
     skyForward_ = glGetUniformLocation(skyProgram_, "u_rayForward");
@@ -105,6 +116,32 @@ void Renderer::forgetMeshes() {
         glDeleteBuffers(3, buffers);
     }
     meshes_.clear();
+    if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    textures_.clear();
+}
+
+GLuint Renderer::texture(const engine::Assets& assets, engine::TextureHandle handle) {
+    if (!handle) return white_;
+    if (handle.id <= textures_.size() && textures_[handle.id - 1]) return textures_[handle.id - 1];
+    const engine::Texture* t = assets.texture(handle);
+    if (!t) return white_;
+    if (textures_.size() < handle.id) textures_.resize(handle.id, 0);
+    GLuint& id = textures_[handle.id - 1];
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // The store keeps the top row first and glTF's v runs down from the top,
+    // so the rows go up as they are.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // Façades and street lines repeat across their faces; far away, the
+    // mipmaps keep the windows from shimmering.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return id;
 }
 
 const Renderer::Mesh* Renderer::mesh(const engine::Assets& assets, engine::MeshHandle handle) {
@@ -176,6 +213,7 @@ void Renderer::drawBatches(const SceneFrame& f, const std::vector<Batch>& batche
         const Mesh* m = mesh(*f.assets, first.mesh);
         if (!m) continue;
         glUniform3fv(meshEmissive_, 1, glm::value_ptr(look.emissive));
+        glBindTexture(GL_TEXTURE_2D, texture(*f.assets, look.texture));
         if (m->twoSided) glDisable(GL_CULL_FACE);
         drawInstances(*m, {f.instances.data() + first.first, count});
         if (m->twoSided) glEnable(GL_CULL_FACE);
@@ -421,6 +459,7 @@ void Renderer::drawScene(const SceneFrame& f, int pixelWidth, int pixelHeight) {
     // The engine's frames are left-handed, so the view mirrors: outward faces arrive clockwise.
     glFrontFace(GL_CW);
     glUseProgram(meshProgram_);
+    glActiveTexture(GL_TEXTURE0);
     glUniformMatrix4fv(meshViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(meshEye_, 1, glm::value_ptr(f.eye));
     glUniform3fv(meshSun_, 1, glm::value_ptr(f.sun.direction));
@@ -466,6 +505,7 @@ void Renderer::drawScene(const SceneFrame& f, int pixelWidth, int pixelHeight) {
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(-2.0f, -2.0f);
             glUniform3f(meshEmissive_, 0.0f, 0.0f, 0.0f);
+            glBindTexture(GL_TEXTURE_2D, white_);
             drawInstances(*plane, f.sprites);
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
