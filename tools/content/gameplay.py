@@ -493,17 +493,32 @@ def level_root(level, model_of):
     return obj(f"Level {level}", id=f"level{level}", active=False, pos=root, children=kids)
 
 
+# The shelter's parts as drawn (node, box centre, box size), each on a
+# collider of the same box: the roof, the glass back with its posts, the two
+# front posts, the bench, the timetable, the bin and the stop's sign.
+SHELTER_PARTS = [
+    ("Roof", (0, 2.6, 0), (1.3, 0.12, 5.15)),
+    ("Back", (0.5, 1.275, 0), (0.12, 2.55, 4.92)),
+    ("Post_1", (-0.5, 1.275, 2.4), (0.12, 2.55, 0.12)),
+    ("Post_2", (-0.5, 1.275, -2.4), (0.12, 2.55, 0.12)),
+    ("Bench", (0.22, 0.245, 0), (0.45, 0.49, 3.2)),
+    ("Timetable", (0, 1.45, 2.445), (0.8, 1.5, 0.09)),
+    ("Bin", (-0.9, 0.48, -3.0), (0.55, 0.96, 0.55)),
+    ("Sign", (-1.3, 1.475, 3.3), (0.1, 2.95, 0.7)),
+]
+
+
 def shelter(name, pos, heading):
-    """A roof on two posts with a glass back, each part as solid as it looks,
-    with its bench, timetable and the stop's sign."""
-    parts = [((1.2, 0.1, 5.0), (0, 2.6, 0), "Shelter"), ((0.1, 2.55, 5.0), (0.5, 1.275, 0), "Glass"),
-             ((0.12, 2.55, 0.12), (-0.5, 1.275, 2.4), "Shelter"), ((0.12, 2.55, 0.12), (-0.5, 1.275, -2.4), "Shelter")]
-    # Drawn as one model that sits on these; the box of the roof and back is
-    # what shows should the model fail.
-    comps = [models.model("stop.glb", "Shelter", (1.2, 2.65, 5.0), center=(0, 1.325, 0))]
-    for size, centre, _ in parts:
-        comps.append(collider(size, center=centre))
-    return obj(name, pos=pos, rot=(0, heading, 0), comps=comps)
+    return prefab("Bus_Shelter", obj_name=name, pos=pos, rot=(0, heading, 0))
+
+
+def shelter_prefab():
+    """A roof on two posts with a glass back, its bench, timetable, bin and
+    the stop's sign, each part as solid as it looks."""
+    comps = []
+    for node, centre, size in SHELTER_PARTS:
+        comps += [models.model("stop.glb", f"Shelter_{node}", size, center=centre), collider(size, center=centre)]
+    return obj("Shelter", comps=comps)
 
 
 def model_of(level, slot):
@@ -571,10 +586,37 @@ def street_lines(lines):
 
 
 # Along each block side: lamps at the back of the pavement, and trees, a bench
-# and a bin on the strip before the buildings, as one piece whose middle stays
-# clear, where a level's stop may stand. Drawn only: the bus never leaves the
-# street for them, and the levels' physics stays as it is.
+# and a bin on the strip before the buildings, clear of where a level's stop
+# may stand. Each piece stands on a collider (a tree's trunk
+# reaching up into its crown), clear of the street and the pavement's walk.
 BACK_OF_PAVEMENT = STREET / 2 + PAVEMENT + 0.4
+STRIP = 2.0  # from the lamps to the strip's trees, bench and bin
+
+# Per piece: where along the side's frame (its right away from the street),
+# then each of its nodes with the box it draws and the collider under it
+# (centre, size; None where the box is the collider).
+LAMP = [("Lamp_Post", ((0, 3.0, 0), (0.26, 6.0, 0.26)), None),
+        ("Lamp_Head", ((-0.675, 5.945, 0), (1.45, 0.21, 0.35)), None)]
+# A bus stopped at a stop on this side faces +z: from 24 m behind the side's
+# middle to 8 m ahead, its station cameras look down on the door and the
+# kerb, so nothing stands there.
+FURNITURE = [
+    ((0.0, -28.0), LAMP),
+    ((0.0, 13.0), LAMP),
+    ((STRIP, -24.5), [("Tree_1", ((0, 2.85, 0), (3.6, 5.7, 3.4)), ((0, 2.1, 0), (0.3, 4.2, 0.3)))]),
+    ((STRIP, 22.0), [("Tree_2", ((0.1, 3.2, 0), (3.0, 6.4, 3.4)), ((0, 2.1, 0), (0.3, 4.2, 0.3)))]),
+    ((STRIP, 16.5), [("Bench", ((0.0125, 0.475, 0), (0.475, 0.95, 1.8)), None)]),
+    ((STRIP, 18.3), [("Bin", ((0, 0.48, 0), (0.55, 0.96, 0.55)), None)]),
+]
+
+
+def furniture_piece(at, nodes):
+    comps = []
+    for node, (centre, size), solid in nodes:
+        comps.append(models.model("furniture.glb", node, size, center=centre))
+        c, sz = solid or (centre, size)
+        comps.append(collider(sz, center=c))
+    return obj(nodes[0][0].split("_")[0], pos=(at[0], 0, at[1]), comps=comps)
 
 
 def street_furniture(lines):
@@ -585,15 +627,17 @@ def street_furniture(lines):
             for axis in ("x", "z"):
                 for side in (-1, 1):
                     out_dir = (side, 0.0) if axis == "x" else (0.0, side)
-                    # The piece's right is away from the street.
+                    # The side's right is away from the street.
                     f = (0.0, 1.0) if axis == "x" else (1.0, 0.0)
                     if f[1] * out_dir[0] - f[0] * out_dir[1] < 0:
                         f = (-f[0], -f[1])
                     p = (c + side * BACK_OF_PAVEMENT, 0.0, mid) if axis == "x" else (mid, 0.0, c + side * BACK_OF_PAVEMENT)
-                    out.append(obj("Block Side", pos=p, rot=(0, yaw(f), 0), comps=[
-                        models.model("furniture.glb", f"Block_Side_{int(CITY_STEP)}", (3.0, 6.0, 46.0),
-                                     center=(1.0, 3.0, 0))]))
+                    out.append(prefab("Street_Block_Side", pos=p, rot=(0, yaw(f), 0)))
     return out
+
+
+def block_side_prefab():
+    return obj("Block Side", children=[furniture_piece(at, nodes) for at, nodes in FURNITURE])
 
 
 def offroad():
@@ -781,4 +825,6 @@ def prefabs():
         out[f"Passenger_{name}"] = passenger_prefab(m)
     for i, paint in enumerate(CAR_PAINTS):
         out[f"TrafficCar_{i + 1}"] = car_prefab(paint)
+    out["Bus_Shelter"] = shelter_prefab()
+    out["Street_Block_Side"] = block_side_prefab()
     return out

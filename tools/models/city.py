@@ -188,29 +188,34 @@ def building(style, height):
 
 def shelter():
     """Sits on the scenes' shelter colliders: roof 1.2 x 0.1 x 5 at 2.6, the
-    glass back at x 0.5, posts at x -0.5, z +-2.4."""
-    m = Mesh()
-    m.box(FRAME, (0, 2.6, 0), (1.3, 0.12, 5.15))
-    m.box(GLASS, (0.5, 1.3, 0), (0.06, 2.4, 4.7))
-    for z in (2.4, -2.4):
-        m.box(FRAME, (-0.5, 1.275, z), (0.12, 2.55, 0.12), faces="xXzZ")
-        m.box(FRAME, (0.5, 1.275, z), (0.12, 2.55, 0.12), faces="xXzZ")
+    glass back at x 0.5, posts at x -0.5, z +-2.4. Each part is a node of its
+    own, so that each is measured against the collider under it."""
+    roof, back, bench, table, sign = Mesh(), Mesh(), Mesh(), Mesh(), Mesh()
+    posts = [Mesh(), Mesh()]
+    roof.box(FRAME, (0, 2.6, 0), (1.3, 0.12, 5.15))
+    back.box(GLASS, (0.5, 1.3, 0), (0.06, 2.4, 4.7))
+    for post, z in zip(posts, (2.4, -2.4)):
+        post.box(FRAME, (-0.5, 1.275, z), (0.12, 2.55, 0.12), faces="xXzZ")
+        back.box(FRAME, (0.5, 1.275, z), (0.12, 2.55, 0.12), faces="xXzZ")
     # The bench against the glass and the timetable at the end.
-    m.box(WOOD, (0.22, 0.46, 0), (0.45, 0.06, 3.2))
+    bench.box(WOOD, (0.22, 0.46, 0), (0.45, 0.06, 3.2))
     for z in (1.4, -1.4):
-        m.box(STEEL, (0.22, 0.22, z), (0.06, 0.44, 0.06), faces="xXzZ")
-    m.box(FRAME, (0.0, 1.45, 2.45), (0.8, 1.5, 0.08), faces="xXzZ")
-    _quad(m, TIMETABLE, [(0.36, 0.75, 2.40), (-0.36, 0.75, 2.40), (-0.36, 2.15, 2.40), (0.36, 2.15, 2.40)],
+        bench.box(STEEL, (0.22, 0.22, z), (0.06, 0.44, 0.06), faces="xXzZ")
+    table.box(FRAME, (0.0, 1.45, 2.45), (0.8, 1.5, 0.08), faces="xXzZ")
+    _quad(table, TIMETABLE, [(0.36, 0.75, 2.40), (-0.36, 0.75, 2.40), (-0.36, 2.15, 2.40), (0.36, 2.15, 2.40)],
           (0.0, 0.0, -1.0), [(0, 1), (1, 1), (1, 0), (0, 0)])
-    _merge(m, litter_bin(), (-0.9, 0, -3.0))
+    bin_ = Mesh()
+    _merge(bin_, litter_bin(), (-0.9, 0, -3.0))
     # The stop's sign on its pole, ahead of the shelter by the kerb.
-    m.box(STEEL, (-1.3, 1.4, 3.3), (0.09, 2.8, 0.09), faces="xXzZ")
-    for sign in (1, -1):
-        x = -1.3 + sign * 0.05
-        a, b = (x, 2.25, 3.3 - 0.35 * sign), (x, 2.25, 3.3 + 0.35 * sign)
-        _quad(m, STOP_SIGN, [a, b, (x, 2.95, 3.3 + 0.35 * sign), (x, 2.95, 3.3 - 0.35 * sign)],
-              (float(sign), 0.0, 0.0), [(0, 1), (1, 1), (1, 0.5), (0, 0.5)])
-    return Node("Shelter", mesh=m)
+    sign.box(STEEL, (-1.3, 1.4, 3.3), (0.09, 2.8, 0.09), faces="xXzZ")
+    for side in (1, -1):
+        x = -1.3 + side * 0.05
+        a, b = (x, 2.25, 3.3 - 0.35 * side), (x, 2.25, 3.3 + 0.35 * side)
+        _quad(sign, STOP_SIGN, [a, b, (x, 2.95, 3.3 + 0.35 * side), (x, 2.95, 3.3 - 0.35 * side)],
+              (float(side), 0.0, 0.0), [(0, 1), (1, 1), (1, 0.5), (0, 0.5)])
+    parts = [("Roof", roof), ("Back", back), ("Post_1", posts[0]), ("Post_2", posts[1]), ("Bench", bench),
+             ("Timetable", table), ("Bin", bin_), ("Sign", sign)]
+    return Node("Shelter", children=[Node(f"Shelter_{n}", mesh=m) for n, m in parts])
 
 
 def street_lines(length):
@@ -250,12 +255,14 @@ def junction_crossings():
 
 
 def lamp():
-    m = Mesh()
-    m.box(STEEL, (0, 3.0, 0), (0.14, 6.0, 0.14), faces="xXzZ")
-    m.box(STEEL, (0, 0.3, 0), (0.26, 0.6, 0.26), faces="xXzZY")
-    m.box(STEEL, (0, 6.0, -0.6), (0.1, 0.1, 1.3))
-    m.box(LAMP, (0, 5.9, -1.1), (0.35, 0.12, 0.6), faces="xXyzZ")
-    return Node("Lamp", mesh=m)
+    """A post and the head on its arm reaching over the street (-x), each a
+    node over a collider of its own."""
+    post, head = Mesh(), Mesh()
+    post.box(STEEL, (0, 3.0, 0), (0.14, 6.0, 0.14), faces="xXzZ")
+    post.box(STEEL, (0, 0.3, 0), (0.26, 0.6, 0.26), faces="xXzZY")
+    head.box(STEEL, (-0.6, 6.0, 0), (1.3, 0.1, 0.1))
+    head.box(LAMP, (-1.1, 5.9, 0), (0.6, 0.12, 0.35), faces="xXyzZ")
+    return Node("Lamp", children=[Node("Lamp_Post", mesh=post), Node("Lamp_Head", mesh=head)])
 
 
 def bench():
@@ -293,27 +300,10 @@ def _merge(into, node, at, turn=False):
                  node.mesh.uvs.get(name))
 
 
-def block_side(length):
-    """What stands along one side of a block between two junctions, as one
-    piece, so that a city of them costs few objects to draw: two lamps at the
-    back of the pavement reaching over the street (-x), two trees, a bench and
-    a bin on the strip behind. Along z from the side's middle; the middle
-    itself stays clear, for the stops the levels put there."""
-    m = Mesh()
-    lamp_x, strip_x = 0.0, 2.0
-    for z in (-14.0, 14.0):
-        _merge(m, lamp(), (lamp_x, 0, z), turn=True)
-    for k, z in enumerate((-21.0, 21.0)):
-        _merge(m, tree(k), (strip_x, 0, z))
-    _merge(m, bench(), (strip_x, 0, -17.5))
-    _merge(m, litter_bin(), (strip_x, 0, -16.0))
-    return Node(f"Block_Side_{int(length)}", mesh=m)
-
-
 def models():
     out = {"buildings.glb": [building(s, h) for s in range(len(STYLES)) for h in HEIGHTS],
            "stop.glb": [shelter()],
            "street.glb": [street_lines(gameplay.CITY_STEP - 2 * (gameplay.STREET / 2 + 4.0)), crossing(),
                            junction_crossings()],
-           "furniture.glb": [lamp(), bench(), litter_bin(), tree(0), tree(1), block_side(gameplay.CITY_STEP)]}
+           "furniture.glb": [lamp(), bench(), litter_bin(), tree(0), tree(1)]}
     return out

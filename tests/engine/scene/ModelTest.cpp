@@ -321,9 +321,16 @@ TEST(ShippedModels, TheCitysModelsWearTheirPicturesCleanly) {
             buildings.push_back("Building_" + std::to_string(s) + "_" + std::to_string(h));
     const std::vector<Case> cases = {
         {"models/buildings.glb", buildings, 24 * 2, 24 * 60},
-        {"models/stop.glb", {"Shelter"}, 2, 200},
+        {"models/stop.glb",
+         {"Shelter", "Shelter_Roof", "Shelter_Back", "Shelter_Post_1", "Shelter_Post_2", "Shelter_Bench",
+          "Shelter_Timetable", "Shelter_Bin", "Shelter_Sign"},
+         2,
+         200},
         {"models/street.glb", {"Crossing", "Junction_Crossings", "Lines_58"}, 1, 40},
-        {"models/furniture.glb", {"Lamp", "Bench", "Bin", "Tree_1", "Tree_2", "Block_Side_80"}, 0, 800},
+        {"models/furniture.glb",
+         {"Lamp", "Lamp_Post", "Lamp_Head", "Bench", "Bin", "Tree_1", "Tree_2"},
+         0,
+         800},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
