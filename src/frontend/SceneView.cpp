@@ -279,7 +279,8 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
             projectionMatrix(fieldOfViewFor(cam->fieldOfView, aspect), aspect, cam->nearPlane, cam->farPlane);
         f.farPlane = cam->farPlane;
     }
-    f.fogDensity = 1.6f / std::max(f.farPlane, 1.0f);
+    f.fogDensity =
+        scene.skybox && scene.skybox->haze > 0.0f ? scene.skybox->haze : 1.6f / std::max(f.farPlane, 1.0f);
     const Frustum frustum(f.projection * f.view);
     std::map<const engine::SceneObject*, Footprint> shadowCasters;
     std::vector<Drawn> opaque, transparent;

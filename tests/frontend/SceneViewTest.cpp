@@ -319,6 +319,26 @@ TEST(SceneFrame, TheSkyComesFromTheSkyboxMaterial) {
     EXPECT_EQ(f.horizonColor, glm::vec4(0.9f, 0.8f, 0.7f, 1));
 }
 
+// Each level set's sky carries its air: a hazy sky thickens the fog past the
+// camera's own, a sky without haze leaves the fog to the camera's reach, and
+// rain thickens whichever it is.
+TEST(SceneFrame, TheFogIsTheSkysHazeAndRainThickensIt) {
+    testing_support::TestWorld tw;
+    auto& camera = tw.add<Camera>(tw.make("Camera"));
+    camera.farPlane = 800.0f;
+    engine::Material& sky = tw.world().assets().addMaterial("TestSky");
+    tw.scene().skybox = &sky;
+    engine::SceneObject& rain = tw.make("Rain");
+    tw.add<game::rainmanage>(rain);
+    rain.setActive(false);
+    tw.start();
+    EXPECT_FLOAT_EQ(frontend::buildSceneFrame(tw.world().scene(), 1.0f).fogDensity, 1.6f / 800.0f);
+    sky.haze = 0.005f;
+    EXPECT_FLOAT_EQ(frontend::buildSceneFrame(tw.world().scene(), 1.0f).fogDensity, 0.005f);
+    rain.setActive(true);
+    EXPECT_GT(frontend::buildSceneFrame(tw.world().scene(), 1.0f).fogDensity, 2.0f * 0.005f);
+}
+
 TEST(SceneFrame, RainTurnsTheSkyGreyTheSunDimAndTheHazeThicker) {
     testing_support::TestWorld tw;
     engine::Material& sky = tw.world().assets().addMaterial("TestSky");
