@@ -27,6 +27,11 @@ void ModelRenderer::describe(ClassBuilder<ModelRenderer>& c) {
 }
 REGISTER_CLASS(ModelRenderer)
 
+void ModelRenderer::preload() {
+    // The store keeps what it read, or why it could not, for awake() to find.
+    world().assets().model(model, world().log());
+}
+
 void ModelRenderer::awake() {
     Assets& assets = world().assets();
     const Model* m = assets.model(model, world().log());

@@ -64,6 +64,7 @@ class ModelRenderer : public Component {
     const glm::mat4& fromModel() const { return fromModel_; }
 
     static void describe(ClassBuilder<ModelRenderer>& c);
+    void preload() override;
     void awake() override;
 
   private:
