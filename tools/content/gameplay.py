@@ -555,7 +555,8 @@ def city():
                 h = 8 + ((i * 7 + j * 3 + k) % 6) * 5
                 k += 1
                 buildings.append(obj(f"Building {k}", pos=(cx + dx * 14, 0, cz + dz * 14), comps=[
-                    models.model("buildings.glb", f"Building_{k % 4 + 1}_{h}", (22, h, 22), center=(0, h / 2, 0)),
+                    models.model("buildings.glb", f"Building_{k % 4 + 1}_{h}", (22, h, 22), center=(0, h / 2, 0),
+                                 box_beyond=BUILDING_BOX_BEYOND),
                     collider((22, h, 22), center=(0, h / 2, 0))]))
     return obj("City", id="city", active=False, children=[
         ground("Ground", (2 * edge, 2 * edge)),
@@ -567,6 +568,11 @@ def city():
         obj("Streets", children=streets),
         obj("Crossings", children=crossings), obj("Street Lines", children=street_lines(lines)),
         obj("Street Furniture", children=street_furniture(lines)), obj("Buildings", children=buildings)])
+
+
+# At Low, blocks further off than this are drawn as plain boxes: past the
+# first crossing or two their cornices and roofs are a few pixels.
+BUILDING_BOX_BEYOND = 70.0
 
 
 # Between the crossings of two neighbouring junctions.

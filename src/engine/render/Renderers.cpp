@@ -23,7 +23,8 @@ void ModelRenderer::describe(ClassBuilder<ModelRenderer>& c) {
         .field("size", &ModelRenderer::size)
         .field("turn", &ModelRenderer::turn)
         .field("wheel", &ModelRenderer::wheel)
-        .field("castShadow", &ModelRenderer::castShadow);
+        .field("castShadow", &ModelRenderer::castShadow)
+        .field("boxBeyond", &ModelRenderer::boxBeyond);
 }
 REGISTER_CLASS(ModelRenderer)
 

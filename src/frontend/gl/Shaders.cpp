@@ -16,8 +16,9 @@ std::string versionHeader(Api api) {
 // is worked out per vertex (exact on the flat faces that make up most of the
 // world) and a pixel only adds the fog, from its offset to the eye, which
 // interpolates exactly.
-const ShaderSource kMeshShader = {"mesh",
-                                  R"(
+namespace {
+
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_model0;
@@ -53,7 +54,11 @@ void main() {
     v_sunLit = a_color.rgb * u_sunColor * sun;
     gl_Position = u_viewProjection * world;
 }
-)",
+)";
+
+}  // namespace
+
+const ShaderSource kMeshShader = {"mesh", kMeshVertex,
                                   R"(
 in vec4 v_lit;
 in vec3 v_fromEye;
@@ -92,6 +97,22 @@ void main() {
     vec4 base = texture(u_baseColor, v_uv);
     vec3 lit = (v_lit.rgb - v_sunLit * sunShadow(v_fromEye)) * base.rgb;
     o_color = vec4(mix(lit, u_fogColor, fog), v_lit.a * base.a);
+}
+)"};
+
+// Low on a software renderer, where each pixel's texture lookup and shadow
+// test cost more than the rest of its shading: the vertex light and the fog
+// only, the pictures' places left in their plain colours.
+const ShaderSource kPlainMeshShader = {"plain mesh", kMeshVertex,
+                                       R"(
+in vec4 v_lit;
+in vec3 v_fromEye;
+uniform vec3 u_fogColor;
+uniform float u_fogFalloff;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float fog = 1.0 - exp2(-dot(v_fromEye, v_fromEye) * u_fogFalloff);
+    o_color = vec4(mix(v_lit.rgb, u_fogColor, fog), v_lit.a);
 }
 )"};
 
