@@ -73,6 +73,18 @@ elseif(SHOT STREQUAL "free-drive-gates")
   set(args --free-level 1 --autoplay --click-at 2 640 440)
   set(at 4)
   set(checks "1000 #FFFFFF" "400 #FDFFF1 --tolerance 1" "30 #EFB018 --tolerance 2")
+elseif(SHOT STREQUAL "free-drive-finish-arch")
+  # Past the last gate, the autopilot driving on to the finish: the chequered
+  # arch over the line.
+  set(args --free-level 1 --autoplay --click-at 2 640 440)
+  set(at 19)
+  set(checks "1000 #FFFFFF" "2500 #121212 #C4C7C2 --tolerance 3")
+elseif(SHOT STREQUAL "free-drive-ramp")
+  # Free drive 1's first stretch: the ramp beside the road on the right, its
+  # orange stripes across the deck.
+  set(args --free-level 1 --autoplay --click-at 2 640 440)
+  set(at 3)
+  set(checks "1000 #FFFFFF" "4000 #FFBE1F --tolerance 2")
 elseif(SHOT STREQUAL "free-drive-hud")
   # Go pressed first: the gates box reads "Gates 0 / 3", under it the coins of
   # this run in coin yellow, and the Sound switch is lit green, the sound being on.
@@ -169,6 +181,8 @@ elseif(SHOT STREQUAL "bus-city-chase")
   set(at 6)
   set(checks "2000 #F29E1A #29944D #FFFFFF" "20000 #2A3242 --tolerance 6" "6000 #0D2114 --tolerance 6")
   set(camera_view "chase")
+  # The pictures are drawn from Medium up; Low shows the walls' plain colours.
+  set(quality medium)
 elseif(SHOT STREQUAL "station-shelter")
   # Level 1's first station from its camera while the passengers board: the
   # shelter's bench in its wood and the stop's sign in its green.
@@ -176,6 +190,8 @@ elseif(SHOT STREQUAL "station-shelter")
   set(at 24)
   set(checks "2000 #F29E1A #29944D #FFFFFF" "1200 #89603A --tolerance 6" "1500 #114D24 --tolerance 6")
   set(expect_stopped TRUE)
+  # The sign's green is its picture's, drawn from Medium up.
+  set(quality medium)
 elseif(SHOT STREQUAL "doors-open")
   # Stopped at level 1's first station (about 20.3 s) with the doors open and
   # the first passengers on their way in, seen from the station camera.
@@ -271,11 +287,16 @@ file(REMOVE ${shot})
 file(REMOVE_RECURSE ${data})
 # A player who accepted the privacy policy on an earlier launch.
 file(WRITE ${data}/busgame/prefs.json "{\"PrivacyPolicy\": 1${prefs}}\n")
+set(settings "")
 if(camera_view)
-  file(WRITE ${data}/busgame/settings.json "{\"cameraView\": \"${camera_view}\"}\n")
+  list(APPEND settings "\"cameraView\": \"${camera_view}\"")
 endif()
 if(quality)
-  file(WRITE ${data}/busgame/settings.json "{\"quality\": \"${quality}\"}\n")
+  list(APPEND settings "\"quality\": \"${quality}\"")
+endif()
+if(settings)
+  list(JOIN settings ", " settings)
+  file(WRITE ${data}/busgame/settings.json "{${settings}}\n")
 endif()
 math(EXPR quit "${at} + 1")
 list(APPEND args --fixed-step --size ${size} --screenshot-at ${at} ${shot} --quit-after ${quit})
