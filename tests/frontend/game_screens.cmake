@@ -185,13 +185,11 @@ elseif(SHOT STREQUAL "bus-city-chase")
   set(quality medium)
 elseif(SHOT STREQUAL "station-shelter")
   # Level 1's first station from its camera while the passengers board: the
-  # shelter's bench in its wood and the stop's sign in its green.
+  # shelter's frame in its blue and its bench in its wood, as Low draws them.
   set(args --level 1 --autoplay)
   set(at 24)
-  set(checks "2000 #F29E1A #29944D #FFFFFF" "1200 #89603A --tolerance 6" "1500 #114D24 --tolerance 6")
+  set(checks "2000 #F29E1A #29944D #FFFFFF" "1200 #89603A --tolerance 6" "20000 #253652 --tolerance 6")
   set(expect_stopped TRUE)
-  # The sign's green is its picture's, drawn from Medium up.
-  set(quality medium)
 elseif(SHOT STREQUAL "doors-open")
   # Stopped at level 1's first station (about 20.3 s) with the doors open and
   # the first passengers on their way in, seen from the station camera.
