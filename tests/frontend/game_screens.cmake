@@ -72,7 +72,7 @@ elseif(SHOT STREQUAL "free-drive-gates")
   # lit arrows and white stripes, and the next coin's lit star face on the road.
   set(args --free-level 1 --autoplay --click-at 2 640 440)
   set(at 4)
-  set(checks "1000 #FFFFFF" "400 #FDFFF1 --tolerance 1" "30 #EFB018 --tolerance 2")
+  set(checks "1000 #FFFFFF" "400 #FCFFEF --tolerance 1" "30 #EFB018 --tolerance 2")
 elseif(SHOT STREQUAL "free-drive-finish-arch")
   # Past the last gate, the autopilot driving on to the finish: the chequered
   # arch over the line.
@@ -172,7 +172,7 @@ elseif(SHOT STREQUAL "bus-offroad-chase")
   set(at 6)
   # The HUD, and the bus's model from behind: its unlit brake lamps' dark red;
   # beside the track the trees' leaves, lit and shaded facets.
-  set(checks "2000 #F29E1A #29944D #FFFFFF" "60 #6F0808" "150 #215121 #112C14 --tolerance 2")
+  set(checks "2000 #F29E1A #29944D #FFFFFF" "60 #6F0808" "150 #2E622E #1B331B --tolerance 2")
   set(camera_view "chase")
 elseif(SHOT STREQUAL "bus-city-chase")
   # Level 1 from the chase view: the HUD, the façades' window glass (only the
