@@ -196,14 +196,14 @@ elseif(SHOT STREQUAL "doors-open")
   set(args --level 1 --autoplay)
   set(at 23)
   # The HUD, and the bus's destination signs alight in their amber.
-  set(checks "2000 #F29E1A #808594 #FFFFFF" "400 #FFDC0D")
+  set(checks "2000 #F29E1A #29944D #FFFFFF" "400 #FFDC0D")
   set(expect_stopped TRUE)
 elseif(SHOT STREQUAL "passenger-boarding")
   # A moment before: the doors open and both of level 1's first passengers
   # walking from the kerb to the front door, in stride.
   set(args --level 1 --autoplay)
   set(at 21)
-  set(checks "2000 #F29E1A #808594 #FFFFFF" "400 #FFDC0D")
+  set(checks "2000 #F29E1A #29944D #FFFFFF" "400 #FFDC0D")
   set(expect_stopped TRUE)
 elseif(SHOT MATCHES "^quality-(low|medium|high)$")
   # One frame of level 1 at each quality level the settings file can name: the
