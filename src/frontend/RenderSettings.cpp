@@ -63,7 +63,8 @@ Weather underRain(const Weather& dry) {
     wet.sun.skyLight = glm::mix(dry.sun.skyLight, glm::vec3(wet.skyColor) * 0.75f + glm::vec3(0.12f), 0.7f);
     // A wet road gives back less light from below than a dry one.
     wet.sun.groundLight = dry.sun.groundLight * 0.6f;
-    wet.fogDensity = dry.fogDensity * 1.8f;
+    // Rain closes the distance in well before any level set's own haze would.
+    wet.fogDensity = dry.fogDensity * 2.2f;
     return wet;
 }
 

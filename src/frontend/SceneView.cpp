@@ -166,6 +166,31 @@ void appendModelPieces(const engine::ModelRenderer& m, const engine::Assets& ass
     }
 }
 
+namespace {
+
+// Low's stand-in for a far model: its box, in the colour of its first piece
+// (Low draws no pictures, so the box shows as the model's walls would).
+void appendModelBox(const engine::ModelRenderer& m, const engine::Assets& assets,
+                    std::vector<ModelPiece>& into) {
+    const engine::Model* model = m.loaded();
+    const engine::Material* colour = nullptr;
+    for (const int n : m.nodes()) {
+        const auto& parts = model->nodes[static_cast<std::size_t>(n)].parts;
+        if (!parts.empty()) {
+            colour = parts.front().paint && m.material ? m.material.get()
+                                                       : assets.material(parts.front().material);
+            break;
+        }
+    }
+    if (!colour) return;
+    const engine::SceneObject& o = m.object();
+    glm::mat4 box = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
+    box = glm::scale(glm::translate(glm::scale(box, o.lossyScale()), m.center), m.size);
+    into.push_back({assets.builtinMeshes().box, colour, box});
+}
+
+}  // namespace
+
 Look lookOf(const engine::Material* m) {
     if (!m) return {};
     return {m->texture, {m->emissive.r, m->emissive.g, m->emissive.b}};
@@ -236,15 +261,43 @@ struct Drawn {
     MeshInstance instance;
 };
 
-// By mesh, then by look, then near ones first: a software renderer shades
-// less when what is near comes first, and every run of one mesh and one look
-// is still one draw, whatever materials it takes in.
+bool sameRun(const Drawn& a, const Drawn& b) {
+    return a.mesh == b.mesh && a.look == b.look;
+}
+
+// By mesh, then by look, then near ones first: every run of one mesh and one
+// look is still one draw, whatever materials it takes in.
 bool drawnBefore(const Drawn& a, const Drawn& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.look.texture != b.look.texture) return a.look.texture < b.look.texture;
     for (int i = 0; i < 3; ++i)
         if (a.look.emissive[i] != b.look.emissive[i]) return a.look.emissive[i] < b.look.emissive[i];
     return a.distance2 < b.distance2;
+}
+
+// A software renderer shades every pixel a nearer piece has not covered yet,
+// so the runs go nearest first too, each by its nearest piece: the bus and
+// the blocks beside the street first, the ground (its middle far off) last,
+// where the streets and buildings already hide most of it.
+void runsNearFirst(std::vector<Drawn>& drawn) {
+    struct Run {
+        std::size_t first, count;
+    };
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (runs.empty() || !sameRun(drawn[runs.back().first], drawn[i])) runs.push_back({i, 0});
+        ++runs.back().count;
+    }
+    // Within a run the nearest piece is the first.
+    std::stable_sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) {
+        return drawn[a.first].distance2 < drawn[b.first].distance2;
+    });
+    std::vector<Drawn> ordered;
+    ordered.reserve(drawn.size());
+    for (const Run& r : runs)
+        ordered.insert(ordered.end(), drawn.begin() + static_cast<std::ptrdiff_t>(r.first),
+                       drawn.begin() + static_cast<std::ptrdiff_t>(r.first + r.count));
+    drawn = std::move(ordered);
 }
 
 void cutBatches(const std::vector<Drawn>& drawn, std::vector<Batch>& into,
@@ -279,8 +332,17 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
             projectionMatrix(fieldOfViewFor(cam->fieldOfView, aspect), aspect, cam->nearPlane, cam->farPlane);
         f.farPlane = cam->farPlane;
     }
-    f.fogDensity = 1.6f / std::max(f.farPlane, 1.0f);
+    f.fogDensity =
+        scene.skybox && scene.skybox->haze > 0.0f ? scene.skybox->haze : 1.6f / std::max(f.farPlane, 1.0f);
     const Frustum frustum(f.projection * f.view);
+    // At Low, what would cover only a few pixels is left out: a far lamp or
+    // bench costs the software renderer its every vertex for next to nothing
+    // on the screen. Radius over distance, about eight pixels across at 720.
+    const float smallest = settings.quality == Quality::Low ? 1.0f / 80.0f : 0.0f;
+    const auto tooSmall = [&](const glm::vec3& center, float radius) {
+        const glm::vec3 away = center - f.eye;
+        return radius * radius < smallest * smallest * glm::dot(away, away);
+    };
     std::map<const engine::SceneObject*, Footprint> shadowCasters;
     std::vector<Drawn> opaque, transparent;
     std::vector<Piece> pieces;
@@ -306,7 +368,7 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
                                                               (corner & 2) ? 0.5f : -0.5f,
                                                               (corner & 4) ? 0.5f : -0.5f, 1.0f)));
                     }
-                if (f.hasCamera && !frustum.intersectsSphere(center, radius)) {
+                if (f.hasCamera && (!frustum.intersectsSphere(center, radius) || tooSmall(center, radius))) {
                     ++f.culled;
                     continue;
                 }
@@ -319,16 +381,21 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
                 appendPieces(*m, assets.builtinMeshes(), pieces);
                 for (const Piece& p : pieces) {
                     const glm::vec3 away = glm::vec3(p.model[3]) - f.eye;
+                    const float d2 = glm::dot(away, away);
                     (color.a < 0.999f ? transparent : opaque)
                         .push_back({levelOfDetail(assets, p.mesh, p.model, f.eye),
                                     material,
                                     look,
-                                    glm::dot(away, away),
+                                    d2,
                                     {p.model, color}});
                 }
             } else if (const auto* mr = dynamic_cast<const engine::ModelRenderer*>(comp.get())) {
                 modelPieces.clear();
-                appendModelPieces(*mr, assets, modelPieces);
+                if (f.hasCamera && settings.quality == Quality::Low && mr->boxBeyond > 0.0f && mr->loaded() &&
+                    glm::distance(o->position(), f.eye) > mr->boxBeyond)
+                    appendModelBox(*mr, assets, modelPieces);
+                else
+                    appendModelPieces(*mr, assets, modelPieces);
                 const engine::SceneObject* body = mr->castShadow ? mover(*o) : nullptr;
                 for (const ModelPiece& p : modelPieces) {
                     const engine::Mesh* mesh = assets.mesh(p.mesh);
@@ -348,18 +415,20 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
                                                                             (corner & 4) ? half.z : -half.z),
                                                               1.0f)));
                     }
-                    if (f.hasCamera && !frustum.intersectsSphere(center, radius)) {
+                    if (f.hasCamera &&
+                        (!frustum.intersectsSphere(center, radius) || tooSmall(center, radius))) {
                         ++f.culled;
                         continue;
                     }
                     const glm::vec4 color =
                         p.material ? toVec(p.material->color) : glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
                     const glm::vec3 away = center - f.eye;
+                    const float d2 = glm::dot(away, away);
                     (color.a < 0.999f ? transparent : opaque)
                         .push_back({p.mesh,
                                     p.material ? p.material->handle() : engine::MaterialHandle{},
                                     lookOf(p.material),
-                                    glm::dot(away, away),
+                                    d2,
                                     {p.model, color}});
                 }
             } else if (const auto* s = dynamic_cast<const engine::SpriteRenderer*>(comp.get())) {
@@ -371,6 +440,7 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
         }
     }
     std::sort(opaque.begin(), opaque.end(), drawnBefore);
+    runsNearFirst(opaque);
     // Blending depends on the order: see-through pieces keep the scene's, by
     // mesh only, and a batch ends where the material changes.
     std::stable_sort(transparent.begin(), transparent.end(),

@@ -192,4 +192,32 @@ TEST(ModelPlaceholder, AMissingFileOrNodeIsAMarkedBoxAndOneError) {
     EXPECT_TRUE(sawA);
 }
 
+// Every model a scene names is read while it loads, the switched-off
+// objects' too: the frame a level switches its set on does not wait on files.
+TEST(ModelPreload, ASceneReadsItsModelsWhileItLoads) {
+    testing_support::TestWorld tw;
+    tw.addBuildScene(7, "Waiting", [](engine::Scene& s) {
+        engine::SceneObject& set = s.createObject("Set");
+        set.setActive(false);
+        auto& bus = set.addComponent<engine::ModelRenderer>();
+        bus.model = "models/bus1.glb";
+        bus.node = "Body";
+        set.addComponent<engine::ModelRenderer>().model = "models/nowhere.glb";
+    });
+    ASSERT_TRUE(tw.world().loadNow("Waiting"));
+    // Read already: the broken one is reported before any frame or activation.
+    int reported = 0;
+    for (const std::string& line : tw.log().lines())
+        reported += line.find("models/nowhere.glb") != std::string::npos;
+    EXPECT_EQ(reported, 1);
+    engine::SceneObject* set = tw.world().scene().find("Set");
+    ASSERT_NE(set, nullptr);
+    EXPECT_FALSE(set->activeInHierarchy());
+    const std::size_t lines = tw.log().lines().size();
+    set->setActive(true);
+    tw.step(1);
+    EXPECT_EQ(tw.log().lines().size(), lines);
+    ASSERT_NE(set->getComponent<engine::ModelRenderer>()->loaded(), nullptr);
+}
+
 }  // namespace

@@ -121,17 +121,22 @@ TEST(SceneFrame, MeshesGroupByMeshOutOfViewOnesAreCulledCapsulesSplit) {
     EXPECT_EQ(count(f, builtin.box, f.transparent), 1);
     EXPECT_EQ(f.transparent.at(0).material, glass.handle());
     EXPECT_EQ(f.sprites.size(), 1u);
-    ASSERT_EQ(f.batches.at(0).mesh, builtin.box);
-    EXPECT_EQ(f.batches[0].material, red.handle());
-    ASSERT_EQ(f.batches[0].count, 5u);
-    EXPECT_EQ(f.instancesOf(f.batches[0])[0].color, glm::vec4(1, 0, 0, 1));
+    // The houses in one batch, the figure's capsule (nearer) drawn before them.
+    const auto houses = std::find_if(f.batches.begin(), f.batches.end(),
+                                     [&](const frontend::Batch& b) { return b.mesh == builtin.box; });
+    ASSERT_NE(houses, f.batches.end());
+    EXPECT_GT(houses - f.batches.begin(), 0);
+    EXPECT_EQ(houses->material, red.handle());
+    ASSERT_EQ(houses->count, 5u);
+    EXPECT_EQ(f.instancesOf(*houses)[0].color, glm::vec4(1, 0, 0, 1));
     EXPECT_TRUE(f.blobs.empty());  // nothing here moves
 }
 
-// Batches of one mesh and one material, by mesh handle; within a mesh the
-// plain look before a glowing one, and near pieces first whatever their
-// material, so a material's pieces come in more than one batch where another's
-// lie between them. A material recoloured at run time shows in the next frame.
+// Batches of one mesh and one material; the runs of one mesh and one look
+// (one draw each) nearest first, by the nearest piece of each; within a run
+// near pieces first whatever their material, so a material's pieces come in
+// more than one batch where another's lie between them. A material recoloured
+// at run time shows in the next frame.
 TEST(SceneFrame, BatchesAreKeyedByMeshAndMaterialNearInstancesFirst) {
     testing_support::TestWorld tw;
     tw.add<Camera>(tw.make("Camera"));
@@ -162,12 +167,12 @@ TEST(SceneFrame, BatchesAreKeyedByMeshAndMaterialNearInstancesFirst) {
         engine::MaterialHandle material;
         std::vector<float> z;
     };
-    const std::vector<Expected> expected = {{builtin.box, brick.handle(), {10}},
+    const std::vector<Expected> expected = {{builtin.box, lamp.handle(), {5}},
+                                            {builtin.sphere, slate.handle(), {8}},
+                                            {builtin.box, brick.handle(), {10}},
                                             {builtin.box, slate.handle(), {12}},
                                             {builtin.box, {}, {20}},
-                                            {builtin.box, brick.handle(), {25, 30}},
-                                            {builtin.box, lamp.handle(), {5}},
-                                            {builtin.sphere, slate.handle(), {8}}};
+                                            {builtin.box, brick.handle(), {25, 30}}};
     const auto f = frontend::buildSceneFrame(tw.world().scene(), 1.0f);
     ASSERT_EQ(f.batches.size(), expected.size());
     // The batches take the frame's instances in turn, none left out or shared.
@@ -184,13 +189,13 @@ TEST(SceneFrame, BatchesAreKeyedByMeshAndMaterialNearInstancesFirst) {
         for (const frontend::MeshInstance& m : f.instancesOf(f.batches[i])) z.push_back(m.model[3].z);
         EXPECT_EQ(z, expected[i].z) << i;
     }
-    EXPECT_EQ(f.instancesOf(f.batches[2])[0].color, glm::vec4(0.8f, 0.8f, 0.8f, 1));  // no material: grey
+    EXPECT_EQ(f.instancesOf(f.batches[4])[0].color, glm::vec4(0.8f, 0.8f, 0.8f, 1));  // no material: grey
     EXPECT_EQ(frontend::lookOf(&lamp).emissive, glm::vec3(1, 0.9f, 0.6f));
     EXPECT_EQ(frontend::lookOf(&brick), frontend::lookOf(nullptr));
     slate.color = {0, 1, 0, 1};
     const auto recoloured = frontend::buildSceneFrame(tw.world().scene(), 1.0f);
     ASSERT_EQ(recoloured.batches.size(), expected.size());
-    EXPECT_EQ(recoloured.instancesOf(recoloured.batches[5])[0].color, glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(recoloured.instancesOf(recoloured.batches[1])[0].color, glm::vec4(0, 1, 0, 1));
 }
 
 // See-through pieces blend in the order they are drawn, so they keep the
@@ -319,6 +324,26 @@ TEST(SceneFrame, TheSkyComesFromTheSkyboxMaterial) {
     EXPECT_EQ(f.horizonColor, glm::vec4(0.9f, 0.8f, 0.7f, 1));
 }
 
+// Each level set's sky carries its air: a hazy sky thickens the fog past the
+// camera's own, a sky without haze leaves the fog to the camera's reach, and
+// rain thickens whichever it is.
+TEST(SceneFrame, TheFogIsTheSkysHazeAndRainThickensIt) {
+    testing_support::TestWorld tw;
+    auto& camera = tw.add<Camera>(tw.make("Camera"));
+    camera.farPlane = 800.0f;
+    engine::Material& sky = tw.world().assets().addMaterial("TestSky");
+    tw.scene().skybox = &sky;
+    engine::SceneObject& rain = tw.make("Rain");
+    tw.add<game::rainmanage>(rain);
+    rain.setActive(false);
+    tw.start();
+    EXPECT_FLOAT_EQ(frontend::buildSceneFrame(tw.world().scene(), 1.0f).fogDensity, 1.6f / 800.0f);
+    sky.haze = 0.005f;
+    EXPECT_FLOAT_EQ(frontend::buildSceneFrame(tw.world().scene(), 1.0f).fogDensity, 0.005f);
+    rain.setActive(true);
+    EXPECT_GT(frontend::buildSceneFrame(tw.world().scene(), 1.0f).fogDensity, 2.0f * 0.005f);
+}
+
 TEST(SceneFrame, RainTurnsTheSkyGreyTheSunDimAndTheHazeThicker) {
     testing_support::TestWorld tw;
     engine::Material& sky = tw.world().assets().addMaterial("TestSky");
@@ -418,7 +443,11 @@ TEST(SceneFrame, FarRoundShapesAreBatchedWithTheirCoarseMesh) {
     }
     tw.start();
     const engine::Assets& assets = tw.world().assets();
-    const auto f = frontend::buildSceneFrame(tw.world().scene(), 1.0f);
+    // Above Low, which leaves out what is this small on the screen.
+    frontend::RenderSettings medium;
+    medium.quality = frontend::Quality::Medium;
+    const auto f =
+        frontend::buildSceneFrame(tw.world().scene(), 1.0f, game::routeOf(tw.world().scene()), medium);
     ASSERT_EQ(f.batches.size(), 2u);
     EXPECT_EQ(f.batches[0].mesh, assets.builtinMeshes().sphere);
     EXPECT_EQ(f.batches[1].mesh, assets.mesh(assets.builtinMeshes().sphere)->coarse);
@@ -427,6 +456,68 @@ TEST(SceneFrame, FarRoundShapesAreBatchedWithTheirCoarseMesh) {
         EXPECT_EQ(b.count, 1u);
     }
     EXPECT_EQ(f.instancesOf(f.batches[1])[0].model[3].z, 300.0f);
+}
+
+// Low, the software renderer's level, leaves out what would be a few pixels
+// across and draws a far building as its box in its walls' colour; the other
+// levels draw both as they are.
+TEST(SceneFrame, LowLeavesOutTinyPiecesAndDrawsFarBlocksAsBoxes) {
+    testing_support::TestWorld tw;
+    tw.add<Camera>(tw.make("Camera"));
+    engine::Material& paint = tw.world().assets().addMaterial("TestPaint");
+    struct Placed {
+        const char* name;
+        float scale, z;
+    };
+    // Radius 0.87 per unit of scale: 1/80 of the distance is the edge.
+    for (const Placed& p :
+         {Placed{"Near pebble", 1, 20}, Placed{"Far pebble", 1, 200}, Placed{"Far tower", 30, 200}}) {
+        auto& r = tw.add<MeshRenderer>(tw.make(p.name));
+        r.material = &paint;
+        r.object().setPosition({0, 0, p.z});
+        r.object().setLocalScale(glm::vec3(p.scale));
+    }
+    auto& block = tw.add<engine::ModelRenderer>(tw.make("Block"));
+    block.model = "models/bus1.glb";
+    block.node = "Body";
+    block.size = {3, 3, 12};
+    block.boxBeyond = 50.0f;
+    tw.start();
+    ASSERT_NE(block.loaded(), nullptr);
+    const engine::Assets& assets = tw.world().assets();
+    const auto boxesAt = [&](const frontend::SceneFrame& f, float z) {
+        int n = 0;
+        for (const frontend::Batch& b : f.batches)
+            if (b.mesh == assets.builtinMeshes().box)
+                for (const frontend::MeshInstance& i : f.instancesOf(b))
+                    n += std::abs(i.model[3].z - z) < 0.01f;
+        return n;
+    };
+    const auto frameAt = [&](frontend::Quality q, float blockZ) {
+        block.object().setPosition({0, 0, blockZ});
+        frontend::RenderSettings s;
+        s.quality = q;
+        return frontend::buildSceneFrame(tw.world().scene(), 1.0f, game::routeOf(tw.world().scene()), s);
+    };
+    for (const frontend::Quality q : {frontend::Quality::Low, frontend::Quality::Medium}) {
+        const bool low = q == frontend::Quality::Low;
+        SCOPED_TRACE(low ? "Low" : "Medium");
+        const auto near = frameAt(q, 30.0f);
+        EXPECT_EQ(boxesAt(near, 20.0f), 1);
+        EXPECT_EQ(boxesAt(near, 200.0f), low ? 1 : 2);  // the far pebble only where it is not Low
+        EXPECT_EQ(boxesAt(near, 30.0f), 0);             // the block near: its model
+        const auto far = frameAt(q, 120.0f);
+        EXPECT_EQ(boxesAt(far, 120.0f), low ? 1 : 0);
+        if (low)
+            for (const frontend::Batch& b : far.batches)
+                if (b.mesh == assets.builtinMeshes().box)
+                    for (const frontend::MeshInstance& i : far.instancesOf(b))
+                        if (std::abs(i.model[3].z - 120.0f) < 0.01f) {
+                            // Its box's size, in its model's first colour.
+                            EXPECT_NEAR(glm::length(glm::vec3(i.model[2])), 12.0f, 1e-3f);
+                            EXPECT_NE(b.material, assets.placeholderMaterial());
+                        }
+    }
 }
 
 // The scene is drawn at the render scale of the window, which never goes

@@ -1,9 +1,11 @@
-// The off-road set, the free-drive course and the showroom are drawn by models
+// The off-road set, the free-drive course, the showroom and the city's
+// buildings, shelters and street furniture are drawn by models
 // on the objects that carry their colliders: each must load, and what it draws
 // must cover the box it stands for, so nothing is felt where nothing is seen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 
 #include "content/ContentWorld.h"
@@ -32,7 +34,10 @@ Box transformed(const glm::mat4& m, const Vec3& lo, const Vec3& hi) {
 }
 
 bool setPiece(const std::string& file) {
-    return file == "models/offroad.glb" || file == "models/freedrive.glb" || file == "models/showroom.glb";
+    for (const char* f : {"models/offroad.glb", "models/freedrive.glb", "models/showroom.glb",
+                          "models/buildings.glb", "models/stop.glb", "models/furniture.glb"})
+        if (file == f) return true;
+    return false;
 }
 
 struct SceneCase {
@@ -102,10 +107,17 @@ TEST_P(SetPieces, EachDrawsItsModelOverTheBoxItStandsFor) {
     for (const std::string& line : w.problems()) EXPECT_EQ(line.find("model"), std::string::npos) << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, SetPieces,
-                         ::testing::Values(SceneCase{3, "", 12 * 40},
-                                           SceneCase{4, "Off-road", 180 + 139 + 30}, SceneCase{1, "", 3},
-                                           SceneCase{0, "", 3}),
-                         [](const auto& info) { return "Scene" + std::to_string(info.param.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, SetPieces,
+    ::testing::Values(SceneCase{3, "", 12 * 40}, SceneCase{4, "Off-road", 180 + 139 + 30},
+                      // Each block side's lamps, trees, bench and bin; every stop's eight parts.
+                      SceneCase{4, "City", 36 * 4 + 168 * 8}, SceneCase{4, "Levels", 40 * 8},
+                      SceneCase{1, "", 3}, SceneCase{0, "", 3}),
+    [](const auto& info) {
+        std::string name = "Scene" + std::to_string(info.param.index);
+        for (const char* c = info.param.within; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
 
 }  // namespace

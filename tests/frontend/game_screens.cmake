@@ -72,7 +72,19 @@ elseif(SHOT STREQUAL "free-drive-gates")
   # lit arrows and white stripes, and the next coin's lit star face on the road.
   set(args --free-level 1 --autoplay --click-at 2 640 440)
   set(at 4)
-  set(checks "1000 #FFFFFF" "400 #FDFFF1 --tolerance 1" "30 #EFB018 --tolerance 2")
+  set(checks "1000 #FFFFFF" "400 #FCFFEF --tolerance 1" "30 #EFB018 --tolerance 2")
+elseif(SHOT STREQUAL "free-drive-finish-arch")
+  # Past the last gate, the autopilot driving on to the finish: the chequered
+  # arch over the line.
+  set(args --free-level 1 --autoplay --click-at 2 640 440)
+  set(at 19)
+  set(checks "1000 #FFFFFF" "2500 #121212 #C4C7C2 --tolerance 3")
+elseif(SHOT STREQUAL "free-drive-ramp")
+  # Free drive 1's first stretch: the ramp beside the road on the right, its
+  # orange stripes across the deck.
+  set(args --free-level 1 --autoplay --click-at 2 640 440)
+  set(at 3)
+  set(checks "1000 #FFFFFF" "4000 #FFBE1F --tolerance 2")
 elseif(SHOT STREQUAL "free-drive-hud")
   # Go pressed first: the gates box reads "Gates 0 / 3", under it the coins of
   # this run in coin yellow, and the Sound switch is lit green, the sound being on.
@@ -175,22 +187,38 @@ elseif(SHOT STREQUAL "bus-offroad-chase")
   set(at 6)
   # The HUD, and the bus's model from behind: its unlit brake lamps' dark red;
   # beside the track the trees' leaves, lit and shaded facets.
-  set(checks "2000 #F29E1A #29944D #FFFFFF" "60 #6F0808" "150 #215121 #112C14 --tolerance 2")
+  set(checks "2000 #F29E1A #29944D #FFFFFF" "60 #6F0808" "150 #2E622E #1B331B --tolerance 2")
   set(camera_view "chase")
+elseif(SHOT STREQUAL "bus-city-chase")
+  # Level 1 from the chase view: the HUD, the façades' window glass (only the
+  # buildings' pictures give this much of it) and the street trees' crowns.
+  set(args --level 1)
+  set(at 6)
+  set(checks "2000 #F29E1A #29944D #FFFFFF" "20000 #2A3242 --tolerance 6" "6000 #0D2114 --tolerance 6")
+  set(camera_view "chase")
+  # The pictures are drawn from Medium up; Low shows the walls' plain colours.
+  set(quality medium)
+elseif(SHOT STREQUAL "station-shelter")
+  # Level 1's first station from its camera while the passengers board: the
+  # shelter's frame in its blue and its bench in its wood, as Low draws them.
+  set(args --level 1 --autoplay)
+  set(at 24)
+  set(checks "2000 #F29E1A #29944D #FFFFFF" "1200 #89603A --tolerance 6" "20000 #253652 --tolerance 6")
+  set(expect_stopped TRUE)
 elseif(SHOT STREQUAL "doors-open")
   # Stopped at level 1's first station (about 20.3 s) with the doors open and
   # the first passengers on their way in, seen from the station camera.
   set(args --level 1 --autoplay)
   set(at 23)
   # The HUD, and the bus's destination signs alight in their amber.
-  set(checks "2000 #F29E1A #808594 #FFFFFF" "400 #FFDC0D")
+  set(checks "2000 #F29E1A #29944D #FFFFFF" "400 #FFDC0D")
   set(expect_stopped TRUE)
 elseif(SHOT STREQUAL "passenger-boarding")
   # A moment before: the doors open and both of level 1's first passengers
   # walking from the kerb to the front door, in stride.
   set(args --level 1 --autoplay)
   set(at 21)
-  set(checks "2000 #F29E1A #808594 #FFFFFF" "400 #FFDC0D")
+  set(checks "2000 #F29E1A #29944D #FFFFFF" "400 #FFDC0D")
   set(expect_stopped TRUE)
 elseif(SHOT MATCHES "^quality-(low|medium|high)$")
   # One frame of level 1 at each quality level the settings file can name: the
@@ -312,11 +340,16 @@ file(REMOVE ${shot})
 file(REMOVE_RECURSE ${data})
 # A player who accepted the privacy policy on an earlier launch.
 file(WRITE ${data}/busgame/prefs.json "{\"PrivacyPolicy\": 1${prefs}}\n")
+set(settings "")
 if(camera_view)
-  file(WRITE ${data}/busgame/settings.json "{\"cameraView\": \"${camera_view}\"}\n")
+  list(APPEND settings "\"cameraView\": \"${camera_view}\"")
 endif()
 if(quality)
-  file(WRITE ${data}/busgame/settings.json "{\"quality\": \"${quality}\"}\n")
+  list(APPEND settings "\"quality\": \"${quality}\"")
+endif()
+if(settings)
+  list(JOIN settings ", " settings)
+  file(WRITE ${data}/busgame/settings.json "{${settings}}\n")
 endif()
 if(replay_level)
   # Its own data folder: the recording run saves progress the shot must not start from.

@@ -152,7 +152,8 @@ def level_root(level):
         collider((ROAD_WIDTH + 2, 4, 2), center=(0, 2, 0), trigger=True),
         comp(finish_class, levelcomplete=f"{L}complete", celebration="celebration", num="counterText",
              value=gates, Celebsong="celebrationSound", gamePlaySound="music", timer=f"{L}clock",
-             loading="loadingOverlay")]))
+             loading="loadingOverlay")], children=[finish_arch()]))
+    kids.append(obj("Ramps", children=ramps(pts)))
     length = SEGMENT * (len(pts) - 1)
     kids.append(obj("Clock", id=f"{L}clock", comps=[
         comp("Coundowntimer", totaltime=int(30 + length / 6), over="timeOver", minustes="minutesText",
@@ -211,6 +212,57 @@ def complete_panel(level):
                  children=kids)
 
 
+# The finish arch's posts stand a little wider than a gate's, its banner higher.
+FINISH_PARTS = [("Finish_Post_L", (0.7, 6.0, 0.7), (-ROAD_WIDTH / 2 - 0.6, 3.0, 0)),
+                ("Finish_Post_R", (0.7, 6.0, 0.7), (ROAD_WIDTH / 2 + 0.6, 3.0, 0)),
+                ("Finish_Banner", (ROAD_WIDTH + 1.9, 1.2, 0.6), (0, 6.0, 0))]
+
+
+def finish_arch():
+    # Under the line's own lift, so that the posts stand on the ground.
+    return obj("Arch", pos=(0, -0.05, 0), comps=[
+        c for node, size, centre in FINISH_PARTS
+        for c in (models.model(setpieces.FREEDRIVE, node, size, center=centre), collider(size, center=centre))])
+
+
+# A ramp: 6 wide, 10 long, up to 1.5 at the far end (the model's RAMP).
+RAMP_SIZE = (6.0, 1.5, 10.0)
+RAMP_SLOPE = math.degrees(math.atan2(RAMP_SIZE[1], RAMP_SIZE[2]))
+# From the road's centre line to a ramp's: clear of the road, the failure
+# zones (on every other stretch) and the falling rock beside the road.
+RAMP_OFFSET = ROAD_WIDTH / 2 + 14.0
+
+
+def ramp(name, at, heading):
+    """Felt as a deck tilted to the slope, on a block under its high end."""
+    w, h, l = RAMP_SIZE
+    deck = math.hypot(h, l)
+    return obj(name, pos=(at[0], 0, at[1]), rot=(0, heading, 0), children=[
+        obj("Deck", pos=(0, h / 2, 0), rot=(-RAMP_SLOPE, 0, 0), comps=[
+            collider((w, 0.6, deck), center=(0, -0.3, 0))]),
+        obj("Look", comps=[models.model(setpieces.FREEDRIVE, "Ramp", RAMP_SIZE, center=(0, h / 2, 0)),
+                           collider((w, h, 2.0), center=(0, h / 2, l / 2 - 1.0))]),
+    ])
+
+
+def ramps(pts):
+    """One beside each even stretch of the route (the failure zones take the odd
+    ones), facing the way on, on alternate sides; none where any level's road
+    comes near."""
+    out = []
+    for s in range(0, len(pts) - 1, 2):
+        a, b = pts[s], pts[s + 1]
+        sgn = 1 if (s // 2) % 2 == 0 else -1
+        mid = lerp(a, b, 0.5)
+        dx, dz = b[0] - a[0], b[1] - a[1]
+        n = math.hypot(dx, dz)
+        at = (mid[0] + dz / n * RAMP_OFFSET * sgn, mid[1] - dx / n * RAMP_OFFSET * sgn)
+        clear_of_trees = all(math.hypot(x - at[0], z - at[1]) > RAMP_SIZE[2] for x, z, _ in tree_spots())
+        if clear_of_trees and off_every_road(at, RAMP_SIZE[2] / 2 + ROAD_WIDTH / 2 + 2):
+            out.append(ramp(f"Ramp {len(out) + 1}", at, yaw_of(a, b)))
+    return out
+
+
 def off_every_road(p, clearance):
     """True when p lies further than `clearance` from every level's route, run-out included."""
     for level in range(1, LEVELS + 1):
@@ -224,11 +276,15 @@ def off_every_road(p, clearance):
     return True
 
 
-def scenery():
+def tree_spots():
     # The tree group stands in every level, so no tree may stand on any level's road.
     spots = [(math.cos(i * 2.4) * (60 + (i * 37) % 200), math.sin(i * 2.4) * (60 + (i * 37) % 200) + 100, i)
              for i in range(60)]
-    spots = [(x, z, i) for x, z, i in spots if off_every_road((x, z), ROAD_WIDTH / 2 + 4)]
+    return [(x, z, i) for x, z, i in spots if off_every_road((x, z), ROAD_WIDTH / 2 + 4)]
+
+
+def scenery():
+    spots = tree_spots()
     trees = [setpieces.tree(f"Tree {n + 1}", (x, 0, z), height=5 + (i % 4), pine=i % 3 == 0)
              for n, (x, z, i) in enumerate(spots)]
     x0, z0, x1, z1 = BOUNDS

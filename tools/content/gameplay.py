@@ -493,14 +493,32 @@ def level_root(level, model_of):
     return obj(f"Level {level}", id=f"level{level}", active=False, pos=root, children=kids)
 
 
+# The shelter's parts as drawn (node, box centre, box size), each on a
+# collider of the same box: the roof, the glass back with its posts, the two
+# front posts, the bench, the timetable, the bin and the stop's sign.
+SHELTER_PARTS = [
+    ("Roof", (0, 2.6, 0), (1.3, 0.12, 5.15)),
+    ("Back", (0.5, 1.275, 0), (0.12, 2.55, 4.92)),
+    ("Post_1", (-0.5, 1.275, 2.4), (0.12, 2.55, 0.12)),
+    ("Post_2", (-0.5, 1.275, -2.4), (0.12, 2.55, 0.12)),
+    ("Bench", (0.22, 0.245, 0), (0.45, 0.49, 3.2)),
+    ("Timetable", (0, 1.45, 2.445), (0.8, 1.5, 0.09)),
+    ("Bin", (-0.9, 0.48, -3.0), (0.55, 0.96, 0.55)),
+    ("Sign", (-1.3, 1.475, 3.3), (0.1, 2.95, 0.7)),
+]
+
+
 def shelter(name, pos, heading):
-    """A roof on two posts with a glass back, each part as solid as it looks."""
-    parts = [((1.2, 0.1, 5.0), (0, 2.6, 0), "Shelter"), ((0.1, 2.55, 5.0), (0.5, 1.275, 0), "Glass"),
-             ((0.12, 2.55, 0.12), (-0.5, 1.275, 2.4), "Shelter"), ((0.12, 2.55, 0.12), (-0.5, 1.275, -2.4), "Shelter")]
+    return prefab("Bus_Shelter", obj_name=name, pos=pos, rot=(0, heading, 0))
+
+
+def shelter_prefab():
+    """A roof on two posts with a glass back, its bench, timetable, bin and
+    the stop's sign, each part as solid as it looks."""
     comps = []
-    for size, centre, material in parts:
-        comps += [mesh(BOX, size, material, center=centre), collider(size, center=centre)]
-    return obj(name, pos=pos, rot=(0, heading, 0), comps=comps)
+    for node, centre, size in SHELTER_PARTS:
+        comps += [models.model("stop.glb", f"Shelter_{node}", size, center=centre), collider(size, center=centre)]
+    return obj("Shelter", comps=comps)
 
 
 def model_of(level, slot):
@@ -526,11 +544,9 @@ def city():
             streets.append(road(n, a, b, STREET, "Asphalt", y=0.02))
     for x in lines:
         for z in lines:
+            # The four crossings round the junction, drawn as one piece.
             crossings.append(obj("Crossing", pos=(x, 0.05, z), comps=[
-                mesh(BOX, (STREET, 0.01, 3.0), "Crossing", center=(0, 0, STREET / 2 + 2.5)),
-                mesh(BOX, (STREET, 0.01, 3.0), "Crossing", center=(0, 0, -STREET / 2 - 2.5)),
-                mesh(BOX, (3.0, 0.01, STREET), "Crossing", center=(STREET / 2 + 2.5, 0, 0)),
-                mesh(BOX, (3.0, 0.01, STREET), "Crossing", center=(-STREET / 2 - 2.5, 0, 0))]))
+                models.model("street.glb", "Junction_Crossings", (STREET + 10.0, 0.01, STREET + 10.0))]))
     k = 0
     for i in range(CITY_N - 1):
         for j in range(CITY_N - 1):
@@ -538,8 +554,10 @@ def city():
             for dx, dz in ((-1, -1), (1, -1), (-1, 1), (1, 1)):
                 h = 8 + ((i * 7 + j * 3 + k) % 6) * 5
                 k += 1
-                buildings.append(block(f"Building {k}", (cx + dx * 14, 0, cz + dz * 14), (22, h, 22),
-                                       f"Building_{k % 4 + 1}"))
+                buildings.append(obj(f"Building {k}", pos=(cx + dx * 14, 0, cz + dz * 14), comps=[
+                    models.model("buildings.glb", f"Building_{k % 4 + 1}_{h}", (22, h, 22), center=(0, h / 2, 0),
+                                 box_beyond=BUILDING_BOX_BEYOND),
+                    collider((22, h, 22), center=(0, h / 2, 0))]))
     return obj("City", id="city", active=False, children=[
         ground("Ground", (2 * edge, 2 * edge)),
         obj("Edge Barriers", children=ring("Barrier", -edge, -edge, edge, edge, "Barrier",
@@ -548,7 +566,84 @@ def city():
                                                 kerb=PAVEMENT, kerb_material="Pavement", flare=CITY_FLARE,
                                                 flare_material="Asphalt")),
         obj("Streets", children=streets),
-        obj("Crossings", children=crossings), obj("Buildings", children=buildings)])
+        obj("Crossings", children=crossings), obj("Street Lines", children=street_lines(lines)),
+        obj("Street Furniture", children=street_furniture(lines)), obj("Buildings", children=buildings)])
+
+
+# At Low, blocks further off than this are drawn as plain boxes: past the
+# first crossing or two their cornices and roofs are a few pixels.
+BUILDING_BOX_BEYOND = 70.0
+
+
+# Between the crossings of two neighbouring junctions.
+LINES_LENGTH = CITY_STEP - 2 * (STREET / 2 + 4.0)
+
+
+def street_lines(lines):
+    out = []
+    for c in lines:
+        for a, b in zip(lines, lines[1:]):
+            mid = (a + b) / 2
+            for axis in ("x", "z"):
+                pos, rot = ((c, 0.045, mid), None) if axis == "x" else ((mid, 0.045, c), (0, 90, 0))
+                out.append(obj("Lines", pos=pos, rot=rot, comps=[
+                    models.model("street.glb", f"Lines_{int(LINES_LENGTH)}", (STREET - 0.6, 0.01, LINES_LENGTH))]))
+    return out
+
+
+# Along each block side: lamps at the back of the pavement, and trees, a bench
+# and a bin on the strip before the buildings, clear of where a level's stop
+# may stand. Each piece stands on a collider (a tree's trunk
+# reaching up into its crown), clear of the street and the pavement's walk.
+BACK_OF_PAVEMENT = STREET / 2 + PAVEMENT + 0.4
+STRIP = 2.0  # from the lamps to the strip's trees, bench and bin
+
+# Per piece: where along the side's frame (its right away from the street),
+# then each of its nodes with the box it draws and the collider under it
+# (centre, size; None where the box is the collider).
+LAMP = [("Lamp_Post", ((0, 3.0, 0), (0.26, 6.0, 0.26)), None),
+        ("Lamp_Head", ((-0.675, 5.945, 0), (1.45, 0.21, 0.35)), None)]
+# A bus stopped at a stop on this side faces +z: from 24 m behind the side's
+# middle to 8 m ahead, its station cameras look down on the door and the
+# kerb, so nothing stands there.
+FURNITURE = [
+    ((0.0, -28.0), LAMP),
+    ((0.0, 13.0), LAMP),
+    ((STRIP, -24.5), [("Tree_1", ((0, 2.85, 0), (3.6, 5.7, 3.4)), ((0, 2.1, 0), (0.3, 4.2, 0.3)))]),
+    ((STRIP, 22.0), [("Tree_2", ((0.1, 3.2, 0), (3.0, 6.4, 3.4)), ((0, 2.1, 0), (0.3, 4.2, 0.3)))]),
+    ((STRIP, 16.5), [("Bench", ((0.0125, 0.475, 0), (0.475, 0.95, 1.8)), None)]),
+    ((STRIP, 18.3), [("Bin", ((0, 0.48, 0), (0.55, 0.96, 0.55)), None)]),
+]
+
+
+def furniture_piece(at, nodes):
+    comps = []
+    for node, (centre, size), solid in nodes:
+        comps.append(models.model("furniture.glb", node, size, center=centre))
+        c, sz = solid or (centre, size)
+        comps.append(collider(sz, center=c))
+    return obj(nodes[0][0].split("_")[0], pos=(at[0], 0, at[1]), comps=comps)
+
+
+def street_furniture(lines):
+    out = []
+    for c in lines:
+        for a, b in zip(lines, lines[1:]):
+            mid = (a + b) / 2
+            for axis in ("x", "z"):
+                for side in (-1, 1):
+                    out_dir = (side, 0.0) if axis == "x" else (0.0, side)
+                    # The side's right is away from the street.
+                    f = (0.0, 1.0) if axis == "x" else (1.0, 0.0)
+                    if f[1] * out_dir[0] - f[0] * out_dir[1] < 0:
+                        f = (-f[0], -f[1])
+                    p = (c + side * BACK_OF_PAVEMENT, 0.0, mid) if axis == "x" else (mid, 0.0, c + side * BACK_OF_PAVEMENT)
+                    out.append(prefab("Street_Block_Side", pos=p, rot=(0, yaw(f), 0)))
+    return out
+
+
+def block_side_prefab():
+    return obj("Block Side", children=[furniture_piece(at, nodes) for at, nodes in FURNITURE])
 
 
 def offroad():
@@ -736,4 +831,6 @@ def prefabs():
         out[f"Passenger_{name}"] = passenger_prefab(m)
     for i, paint in enumerate(CAR_PAINTS):
         out[f"TrafficCar_{i + 1}"] = car_prefab(paint)
+    out["Bus_Shelter"] = shelter_prefab()
+    out["Street_Block_Side"] = block_side_prefab()
     return out

@@ -12,8 +12,10 @@ VEHICLE_PAINTS = ["PaintRed", "PaintBlue", "PaintBlack"]
 
 MATERIALS = {
     "SkyMenu": {"color": _c(0.36, 0.55, 0.82), "sky": True, "horizon": _c(0.85, 0.88, 0.95)},
-    "SkyCity": {"color": _c(0.32, 0.52, 0.85), "sky": True, "horizon": _c(0.82, 0.86, 0.92)},
-    "SkyOffroad": {"color": _c(0.45, 0.62, 0.78), "sky": True, "horizon": _c(0.93, 0.86, 0.72)},
+    # The city's haze softens the far blocks; off-road, the dust in the air
+    # closes in sooner and is warmer.
+    "SkyCity": {"color": _c(0.32, 0.52, 0.85), "sky": True, "horizon": _c(0.8, 0.84, 0.9), "haze": 0.0032},
+    "SkyOffroad": {"color": _c(0.45, 0.62, 0.78), "sky": True, "horizon": _c(0.9, 0.82, 0.66), "haze": 0.0045},
     "BusBody_1": {"color": _c(0.96, 0.76, 0.05)},
     "BusBody_2": {"color": _c(0.85, 0.18, 0.15)},
     "BusBody_3": {"color": _c(0.12, 0.45, 0.85)},

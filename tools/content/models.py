@@ -14,11 +14,11 @@ BUS_SHAPES = [
 BUS_WIDTH = 2.6
 
 
-def model(file, node, size, *, center=(0, 0, 0), material=None, turn=None, wheel=None):
+def model(file, node, size, *, center=(0, 0, 0), material=None, turn=None, wheel=None, box_beyond=None):
     """A node of a model under assets/models (made by tools/make-models); the
-    box is what is drawn if the file cannot be."""
+    box is what is drawn if the file cannot be, and at Low beyond `box_beyond` metres."""
     return comp("ModelRenderer", model=f"models/{file}", node=node, material=material, center=vec(center),
-                size=vec(size), turn=vec(turn) if turn else None, wheel=wheel)
+                size=vec(size), turn=vec(turn) if turn else None, wheel=wheel, boxBeyond=box_beyond)
 
 
 # Wheel objects run left front, right front, left rear, right rear; the

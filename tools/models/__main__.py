@@ -5,7 +5,7 @@ import os
 import sys
 import tempfile
 
-from . import figures, setpieces, vehicles
+from . import city, figures, setpieces, vehicles
 from .glb import triangles, write_glb
 
 
@@ -45,6 +45,13 @@ def main():
                     fresh = a.read()
                 if not os.path.exists(path) or open(path, "rb").read() != fresh:
                     stale.append(name)
+            with tempfile.TemporaryDirectory() as tex:
+                city.write_textures(tex)
+                textures = os.path.join(shipped, "..", "textures")
+                for name in sorted(os.listdir(tex)):
+                    path = os.path.join(textures, name)
+                    if not os.path.exists(path) or open(path, "rb").read() != open(os.path.join(tex, name), "rb").read():
+                        stale.append(name)
             if stale:
                 raise SystemExit("stale models (run tools/make-models): " + ", ".join(stale))
         return
@@ -53,8 +60,12 @@ def main():
 
 def write_all(out, quiet=False):
     os.makedirs(out, exist_ok=True)
+    # The pictures the city's models name, in the folder beside theirs.
+    if not quiet:
+        city.write_textures(os.path.join(out, "..", "textures"))
     models = {f"bus{k + 1}.glb": vehicles.bus(k) for k in range(6)}
     models["car.glb"] = vehicles.car()
+    models.update(city.models())
     for k, v in enumerate(vehicles.shapes.VEHICLES):
         models[f"{v[0].lower()}.glb"] = vehicles.vehicle(k)
     models["offroad.glb"] = setpieces.offroad()

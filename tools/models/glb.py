@@ -17,8 +17,10 @@ def _r(v):
 
 
 class Material:
-    def __init__(self, name, color=(0.8, 0.8, 0.8, 1.0), emissive=(0.0, 0.0, 0.0), metal=0.0, rough=0.7):
+    def __init__(self, name, color=(0.8, 0.8, 0.8, 1.0), emissive=(0.0, 0.0, 0.0), metal=0.0, rough=0.7,
+                 texture=None):
         self.name = name
+        self.texture = texture  # an image file's uri, relative to the model
         self.color = tuple(color) if len(color) == 4 else (*color, 1.0)
         self.emissive = tuple(emissive)
         self.metal = metal
@@ -30,6 +32,7 @@ class Mesh:
 
     def __init__(self):
         self.parts = {}  # material name -> (positions, normals, indices)
+        self.uvs = {}    # material name -> texture coordinates, one per position, for textured parts
         self.materials = {}
 
     def _part(self, mat):
@@ -39,17 +42,20 @@ class Mesh:
     def tri_count(self):
         return sum(len(p[2]) // 3 for p in self.parts.values())
 
-    def add(self, mat, positions, normals, indices):
+    def add(self, mat, positions, normals, indices, uvs=None):
         pos, nor, idx = self._part(mat)
         base = len(pos)
+        if uvs is not None or mat.name in self.uvs:
+            uv = self.uvs.setdefault(mat.name, [(0.0, 0.0)] * base)
+            uv.extend(tuple(map(float, t)) for t in (uvs or [(0.0, 0.0)] * len(positions)))
         pos.extend(tuple(map(float, p)) for p in positions)
         nor.extend(_normalise(n) for n in normals)
         idx.extend(base + i for i in indices)
 
-    def quad(self, mat, a, b, c, d, normal=None):
+    def quad(self, mat, a, b, c, d, normal=None, uvs=None):
         """a, b, c, d counter-clockwise seen from the side the face shows."""
         n = normal or _normalise(_cross(_sub(b, a), _sub(d, a)))
-        self.add(mat, [a, b, c, d], [n] * 4, [0, 1, 2, 0, 2, 3])
+        self.add(mat, [a, b, c, d], [n] * 4, [0, 1, 2, 0, 2, 3], uvs)
 
     def facing_quad(self, mat, pts, normal):
         """A quad that shows towards `normal`, whichever way its corners run."""
@@ -200,6 +206,7 @@ def write_glb(path, roots, extra_materials=()):
     """Writes the node trees to `path`. Materials come from the meshes, plus
     any given that no mesh uses (a lamp's lit look)."""
     materials, mat_index = [], {}
+    images, image_index = [], {}
 
     def material(m):
         if m.name not in mat_index:
@@ -207,6 +214,11 @@ def write_glb(path, roots, extra_materials=()):
             entry = {"name": m.name,
                      "pbrMetallicRoughness": {"baseColorFactor": [_r(c) for c in m.color],
                                               "metallicFactor": _r(m.metal), "roughnessFactor": _r(m.rough)}}
+            if m.texture:
+                if m.texture not in image_index:
+                    image_index[m.texture] = len(images)
+                    images.append({"uri": m.texture})
+                entry["pbrMetallicRoughness"]["baseColorTexture"] = {"index": image_index[m.texture]}
             if any(m.emissive):
                 entry["emissiveFactor"] = [_r(c) for c in m.emissive]
             if m.color[3] < 1.0:
@@ -243,8 +255,13 @@ def write_glb(path, roots, extra_materials=()):
             accessors.append({"bufferView": nv, "componentType": 5126, "count": len(nr), "type": "VEC3"})
             accessors.append({"bufferView": iv, "componentType": 5123, "count": len(idx), "type": "SCALAR"})
             n = len(accessors)
-            prims.append({"attributes": {"POSITION": n - 3, "NORMAL": n - 2}, "indices": n - 1,
-                          "material": material(mesh.materials[name])})
+            attributes = {"POSITION": n - 3, "NORMAL": n - 2}
+            if name in mesh.uvs:
+                uv = [tuple(_r(c) for c in t) for t in mesh.uvs[name]]
+                accessors.append({"bufferView": view(b"".join(struct.pack("<2f", *t) for t in uv), 34962),
+                                  "componentType": 5126, "count": len(uv), "type": "VEC2"})
+                attributes["TEXCOORD_0"] = len(accessors) - 1
+            prims.append({"attributes": attributes, "indices": n - 1, "material": material(mesh.materials[name])})
         meshes.append({"primitives": prims})
         return len(meshes) - 1
 
@@ -270,6 +287,10 @@ def write_glb(path, roots, extra_materials=()):
            "scene": 0, "scenes": [{"nodes": scene_nodes}], "nodes": nodes, "meshes": meshes,
            "materials": materials, "accessors": accessors, "bufferViews": views,
            "buffers": [{"byteLength": len(blob)}]}
+    if images:
+        # One texture per image, each repeating with mipmaps (the sampler's defaults).
+        doc["images"] = images
+        doc["textures"] = [{"source": i} for i in range(len(images))]
     text = json.dumps(doc, separators=(",", ":"), sort_keys=True).encode()
     while len(text) % 4:
         text += b" "

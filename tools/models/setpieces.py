@@ -34,6 +34,10 @@ GLOW = Material("TableGlow", (0.6, 0.85, 1.0), emissive=(0.4, 0.6, 0.8))
 STRIP_LAMP = Material("StripLamp", (0.95, 0.95, 0.9), emissive=(0.8, 0.8, 0.75))
 DOOR = Material("GarageDoor", (0.3, 0.32, 0.36))
 BAND = Material("WallBand", (0.95, 0.55, 0.12))
+CHEQUER_DARK = Material("ChequerDark", (0.08, 0.08, 0.09))
+CHEQUER_LIGHT = Material("ChequerLight", (0.95, 0.95, 0.93), emissive=(0.15, 0.15, 0.15))
+RAMP_DECK = Material("RampDeck", (0.5, 0.36, 0.22))
+RAMP_STRIPE = Material("RampStripe", (0.95, 0.6, 0.1), emissive=(0.15, 0.08, 0.0))
 
 
 def _rand(seed):
@@ -268,9 +272,69 @@ def coin(segments=12):
     return m
 
 
+# The finish: taller posts and a deeper banner than a gate's, in chequers.
+FINISH_HEIGHT = 6.0
+
+
+def finish_post(side, road=10.0):
+    """A post of the finish arch, on its collider box: `side` +1 right, -1 left."""
+    m = Mesh()
+    px = road / 2 + 0.6
+    m.box(POST_CAP, (side * px, 0.1, 0), (0.9, 0.2, 0.9), faces="xXzZY")
+    rows = 6
+    h = (FINISH_HEIGHT - 0.2) / rows
+    for k in range(rows):
+        m.box(CHEQUER_LIGHT if k % 2 else CHEQUER_DARK, (side * px, 0.2 + k * h + h / 2, 0), (0.7, h, 0.7),
+              faces="xXzZ")
+    return m
+
+
+def finish_banner(road=10.0):
+    """The chequered banner across the top of the arch, on its collider box."""
+    m = Mesh()
+    width, top, depth = road + 1.9, FINISH_HEIGHT + 0.6, 0.6
+    m.box(CHEQUER_DARK, (0, top - 0.6, 0), (width, 1.2, depth), faces="yYxX")
+    cols, rows = 14, 2
+    w, h = width / cols, 1.2 / rows
+    for face in (1, -1):
+        z = face * depth / 2
+        for c in range(cols):
+            for r in range(rows):
+                x0, y0 = -width / 2 + c * w, top - 1.2 + r * h
+                mat = CHEQUER_LIGHT if (c + r) % 2 else CHEQUER_DARK
+                m.facing_quad(mat, [(x0, y0, z), (x0 + w, y0, z), (x0 + w, y0 + h, z), (x0, y0 + h, z)], (0, 0, face))
+    return m
+
+
+# A ramp beside the route: 6 wide, 10 long along +z, up to 1.5 at its far end.
+RAMP = (6.0, 1.5, 10.0)
+
+
+def ramp():
+    """A wedge rising along +z, with stripes across its deck."""
+    m = Mesh()
+    w, h, l = RAMP
+    x, z = w / 2, l / 2
+    rise = (0.0, l, -h)  # the deck's normal, before normalising
+    n = math.hypot(rise[1], rise[2])
+    up = (0.0, rise[1] / n, rise[2] / n)
+    bands = 5
+    for k in range(bands):
+        z0, z1 = -z + l * k / bands, -z + l * (k + 1) / bands
+        y0, y1 = h * k / bands, h * (k + 1) / bands
+        m.facing_quad(RAMP_STRIPE if k % 2 else RAMP_DECK, [(-x, y0, z0), (x, y0, z0), (x, y1, z1), (-x, y1, z1)], up)
+    # The two sides and the back.
+    for sx in (-x, x):
+        _facing(m, RAMP_DECK, ((sx, 0, -z), (sx, 0, z), (sx, h, z)), (0, h / 3, z / 3))
+    m.facing_quad(RAMP_DECK, [(-x, 0, z), (x, 0, z), (x, h, z), (-x, h, z)], (0, 0, 1))
+    return m
+
+
 def freedrive():
     return [Node("Gate_Post_L", mesh=gate_post(-1)), Node("Gate_Post_R", mesh=gate_post(1)),
-            Node("Gate_Banner", mesh=gate_banner()), Node("Coin", mesh=coin())]
+            Node("Gate_Banner", mesh=gate_banner()), Node("Coin", mesh=coin()),
+            Node("Finish_Post_L", mesh=finish_post(-1)), Node("Finish_Post_R", mesh=finish_post(1)),
+            Node("Finish_Banner", mesh=finish_banner()), Node("Ramp", mesh=ramp())]
 
 
 # The showroom -----------------------------------------------------------------------

@@ -39,6 +39,9 @@ class Component {
     virtual UpdatePhase updatePhase() const { return UpdatePhase::None; }
     virtual bool wantsLateUpdate() const { return false; }
 
+    // Once, while its scene loads, active or not: fetch the files it will
+    // show, so that the first frame it shows in does not wait for them.
+    virtual void preload() {}
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void onDisable() {}

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/SceneLoader.h"
-#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
@@ -215,6 +215,8 @@ void World::setScene(std::unique_ptr<Scene> scene) {
     }
     scene_ = std::move(scene);
     ++scenesStarted_;
+    for (const auto& o : scene_->objects())
+        for (const auto& c : o->components()) c->preload();
     scene_->goLive();
 }
 

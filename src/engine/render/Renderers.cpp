@@ -23,9 +23,15 @@ void ModelRenderer::describe(ClassBuilder<ModelRenderer>& c) {
         .field("size", &ModelRenderer::size)
         .field("turn", &ModelRenderer::turn)
         .field("wheel", &ModelRenderer::wheel)
-        .field("castShadow", &ModelRenderer::castShadow);
+        .field("castShadow", &ModelRenderer::castShadow)
+        .field("boxBeyond", &ModelRenderer::boxBeyond);
 }
 REGISTER_CLASS(ModelRenderer)
+
+void ModelRenderer::preload() {
+    // The store keeps what it read, or why it could not, for awake() to find.
+    world().assets().model(model, world().log());
+}
 
 void ModelRenderer::awake() {
     Assets& assets = world().assets();

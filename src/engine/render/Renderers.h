@@ -53,6 +53,10 @@ class ModelRenderer : public Component {
     Vec3 turn{0.0f};
     int wheel = -1;
     bool castShadow = true;
+    // At the lowest quality, further than this (metres) from the camera the
+    // model is drawn as its box in its first material's colour: a block of
+    // flats far off is a box to the eye, at a fraction of the drawing. 0: never.
+    float boxBeyond = 0.0f;
     // Set by the game each frame; no part of the scene's data.
     Lamps lamps;
 
@@ -64,6 +68,7 @@ class ModelRenderer : public Component {
     const glm::mat4& fromModel() const { return fromModel_; }
 
     static void describe(ClassBuilder<ModelRenderer>& c);
+    void preload() override;
     void awake() override;
 
   private:

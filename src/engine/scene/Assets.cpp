@@ -54,10 +54,10 @@ const Model* Assets::model(std::string_view file, DevLog& log) {
     const std::string path = (folder_.empty() ? std::string(".") : folder_) + "/" + std::string(file);
     std::string error;
     std::unique_ptr<Model> m;
-    if (file.empty())
-        error = "no file named";
-    else
-        m = loadModel(*this, path, std::string(file), error);
+    if (file.empty()) error = "no file named";
+    std::vector<std::string> textureProblems;
+    if (!file.empty()) m = loadModel(*this, path, std::string(file), error, &textureProblems);
+    for (const std::string& p : textureProblems) modelProblem(p, p, log);
     if (!m) modelProblem(path, "model " + path + ": " + error + "; drawn as a placeholder box", log);
     return models_.emplace(std::string(file), std::move(m)).first->second.get();
 }
@@ -194,7 +194,7 @@ bool readColor(const json& j, Color& c) {
 }  // namespace
 
 // materials.json: {"Name": {"color": [r, g, b(, a)], "emissive": [r, g, b], "sky": true,
-//                           "horizon": [r, g, b]}}
+//                           "horizon": [r, g, b], "haze": density per metre}}
 // sounds/clips.json: {"Name": {"file": "sounds/x.wav", "seconds": 1.2}}
 bool Assets::loadFolder(const std::string& assetDir, DevLog& log) {
     folder_ = assetDir;
@@ -218,12 +218,16 @@ bool Assets::loadFolder(const std::string& assetDir, DevLog& log) {
             if (!v.is_object() || !v.contains("color") || !readColor(v["color"], m.color) ||
                 (v.contains("horizon") && !readColor(v["horizon"], m.horizon)) ||
                 (v.contains("emissive") && !readColor(v["emissive"], m.emissive)) ||
-                (v.contains("sky") && !v["sky"].is_boolean())) {
-                log.error(matPath + ": material '" + it.key() +
-                          "' needs \"color\": [r, g, b] (and optional emissive, sky, horizon)");
+                (v.contains("sky") && !v["sky"].is_boolean()) ||
+                (v.contains("haze") && (!v["haze"].is_number() || v["haze"].get<double>() < 0.0 ||
+                                        v["haze"].get<double>() > 1.0))) {
+                log.error(
+                    matPath + ": material '" + it.key() +
+                    "' needs \"color\": [r, g, b] (and optional emissive, sky, horizon, haze from 0 to 1)");
                 return false;
             }
             m.sky = v.value("sky", false);
+            m.haze = v.value("haze", 0.0f);
             newMats.push_back(std::move(m));
         }
     }

@@ -32,6 +32,9 @@ struct Material {
     // Sky materials: the gradient drawn behind everything.
     bool sky = false;
     Color horizon{0.8f, 0.85f, 0.9f, 1.0f};
+    // How thick the air is under this sky: the distance fog's density per
+    // metre, towards the horizon's colour; 0 leaves it to the camera's reach.
+    float haze = 0.0f;
 
     MaterialHandle handle() const { return handle_; }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -169,8 +170,9 @@ Color colorOf(const std::vector<double>& v, Color fallback) {
 
 class Builder {
   public:
-    Builder(Assets& assets, const tinygltf::Model& gltf, const std::string& file)
-        : assets_(assets), gltf_(gltf), file_(file) {}
+    Builder(Assets& assets, const tinygltf::Model& gltf, const std::string& file, std::string folder,
+            std::vector<std::string>& problems)
+        : assets_(assets), gltf_(gltf), file_(file), folder_(std::move(folder)), problems_(problems) {}
 
     std::unique_ptr<Model> build() {
         auto model = std::make_unique<Model>();
@@ -223,6 +225,7 @@ class Builder {
         if (source < 0 || source >= static_cast<int>(gltf_.images.size()))
             throw Failure{"texture " + std::to_string(index) + " has no image"};
         const tinygltf::Image& img = gltf_.images[static_cast<std::size_t>(source)];
+        if (img.image.empty() && !img.uri.empty()) return shared(img.uri);
         if (img.component != 4 || img.bits != 8 || img.width <= 0 || img.height <= 0)
             throw Failure{"image " + std::to_string(source) + " is not 8-bit colour"};
         const std::string name = file_ + "#image" + std::to_string(source);
@@ -230,6 +233,30 @@ class Builder {
         const TextureHandle t = assets_.addTexture(name, img.width, img.height, img.image);
         if (!t) throw Failure{"image " + std::to_string(source) + " has the wrong number of pixels"};
         return t;
+    }
+
+    // An image file beside the models, shared by every model that names it (an
+    // atlas): read once. One that is missing or broken costs only its pixels:
+    // the material keeps its plain colour and the model is drawn.
+    TextureHandle shared(const std::string& uri) {
+        const std::filesystem::path dir = std::filesystem::path(file_).parent_path();
+        const std::string name = (dir / uri).lexically_normal().generic_string();
+        if (const TextureHandle t = assets_.findTexture(name)) return t;
+        const std::string path = (std::filesystem::path(folder_) / name).string();
+        int w = 0, h = 0, channels = 0;
+        stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+        if (!pixels) {
+            std::error_code ec;
+            const char* why =
+                std::filesystem::is_regular_file(path, ec) ? stbi_failure_reason() : "no such file";
+            problems_.push_back("texture " + path + " (for " + file_ + "): " + (why ? why : "unreadable") +
+                                "; drawn in its plain colour");
+            return {};
+        }
+        std::vector<std::uint8_t> rgba(
+            pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        stbi_image_free(pixels);
+        return assets_.addTexture(name, w, h, std::move(rgba));
     }
 
     void node(int index, int parent, std::vector<bool>& seen) {
@@ -337,6 +364,8 @@ class Builder {
     Assets& assets_;
     const tinygltf::Model& gltf_;
     const std::string& file_;
+    std::string folder_;
+    std::vector<std::string>& problems_;
     Model* model_ = nullptr;
     std::vector<MaterialHandle> materials_, lit_;
     std::vector<std::string> names_;
@@ -345,7 +374,7 @@ class Builder {
 }  // namespace
 
 std::unique_ptr<Model> loadModel(Assets& assets, const std::string& path, const std::string& file,
-                                 std::string& error) {
+                                 std::string& error, std::vector<std::string>* textureProblems) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         error = "no such file";
@@ -369,7 +398,13 @@ std::unique_ptr<Model> loadModel(Assets& assets, const std::string& path, const 
         return nullptr;
     }
     try {
-        return Builder(assets, gltf, file).build();
+        // The folder the scene's names start from: `path` ends with `file`.
+        std::string folder = path.size() >= file.size() ? path.substr(0, path.size() - file.size()) : "";
+        if (folder.empty()) folder = ".";
+        std::vector<std::string> problems;
+        auto model = Builder(assets, gltf, file, folder, problems).build();
+        if (textureProblems) *textureProblems = std::move(problems);
+        return model;
     } catch (const Failure& f) {
         error = f.why;
         return nullptr;

@@ -59,8 +59,10 @@ struct Model {
 // its meshes and materials to `assets`. A material whose name the store
 // already has (the shared palette) is drawn with that one; the others are the
 // model's own and have no name in the store. On failure returns nothing and
-// says why in `error`, without the file's name.
+// says why in `error`, without the file's name. An image the file names by
+// uri is read from beside it, once for every model; one that cannot be read
+// leaves its material untextured and is described in `textureProblems`.
 std::unique_ptr<Model> loadModel(Assets& assets, const std::string& path, const std::string& file,
-                                 std::string& error);
+                                 std::string& error, std::vector<std::string>* textureProblems = nullptr);
 
 }  // namespace engine

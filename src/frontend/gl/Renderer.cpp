@@ -21,10 +21,14 @@ struct BlobInstance {
     glm::vec2 radiusZAndYaw;
 };
 
+// The shadow map's own texture unit, apart from those the materials use.
+constexpr GLint kSunShadowUnit = 3;
+
 }  // namespace
 
 Renderer::~Renderer() {
     forgetMeshes();
+    glDeleteTextures(1, &white_);
     glDeleteFramebuffers(1, &target_);
     const GLuint targetBuffers[] = {targetColor_, targetDepth_};
     glDeleteRenderbuffers(2, targetBuffers);
@@ -32,7 +36,8 @@ Renderer::~Renderer() {
     glDeleteBuffers(2, buffers);
     const GLuint vaos[] = {skyVao_, blobVao_};
     glDeleteVertexArrays(2, vaos);
-    glDeleteProgram(meshProgram_);
+    glDeleteProgram(texturedMesh_.id);
+    glDeleteProgram(plainMesh_.id);
     glDeleteProgram(skyProgram_);
     glDeleteProgram(blobProgram_);
     const GLuint markerBuffers[] = {markerCorners_, markerInstances_};
@@ -44,14 +49,38 @@ Renderer::~Renderer() {
     glDeleteProgram(sunShadowProgram_);
 }
 
+bool Renderer::initMeshProgram(Api api, const ShaderSource& source, MeshProgram& into, std::string& error) {
+    into.id = buildProgram(api, source, error);
+    if (!into.id) return false;
+    const auto at = [&](const char* name) { return glGetUniformLocation(into.id, name); };
+    into.viewProjection = at("u_viewProjection");
+    into.eye = at("u_eye");
+    into.sun = at("u_sunDirection");
+    into.sunColor = at("u_sunColor");
+    into.sky = at("u_skyColor");
+    into.ground = at("u_groundColor");
+    into.fog = at("u_fogColor");
+    into.fogFalloff = at("u_fogFalloff");
+    into.emissive = at("u_emissive");
+    into.sunShadowOn = at("u_sunShadowOn");
+    into.sunShadowMatrix = at("u_sunShadowMatrix");
+    into.sunShadowSpread = at("u_sunShadowSpread");
+    glUseProgram(into.id);
+    glUniform1i(at("u_baseColor"), 0);
+    glUniform1i(at("u_sunShadowMap"), kSunShadowUnit);
+    glUniform1f(into.sunShadowOn, 0.0f);
+    glUseProgram(0);
+    return true;
+}
+
 bool Renderer::init(Api api, std::string& error) {
     // The sky paints every pixel the meshes leave, so on the desktop a colour
     // clear is a whole-screen write for nothing (a large share of a software
     // renderer's frame). Tiled phone GPUs want it: it spares them loading the
     // last frame's tiles.
     clearColor_ = api == Api::Es;
-    meshProgram_ = buildProgram(api, kMeshShader, error);
-    if (!meshProgram_) return false;
+    if (!initMeshProgram(api, kMeshShader, texturedMesh_, error)) return false;
+    if (!initMeshProgram(api, kPlainMeshShader, plainMesh_, error)) return false;
     skyProgram_ = buildProgram(api, kSkyShader, error);
     if (!skyProgram_) return false;
     blobProgram_ = buildProgram(api, kBlobShader, error);
@@ -59,15 +88,12 @@ bool Renderer::init(Api api, std::string& error) {
     if (!initMarkers(api, error)) return false;
     if (!initSunShadow(api, error)) return false;
 
-    meshViewProjection_ = glGetUniformLocation(meshProgram_, "u_viewProjection");
-    meshEye_ = glGetUniformLocation(meshProgram_, "u_eye");
-    meshSun_ = glGetUniformLocation(meshProgram_, "u_sunDirection");
-    meshSunColor_ = glGetUniformLocation(meshProgram_, "u_sunColor");
-    meshSky_ = glGetUniformLocation(meshProgram_, "u_skyColor");
-    meshGround_ = glGetUniformLocation(meshProgram_, "u_groundColor");
-    meshFog_ = glGetUniformLocation(meshProgram_, "u_fogColor");
-    meshFogFalloff_ = glGetUniformLocation(meshProgram_, "u_fogFalloff");
-    meshEmissive_ = glGetUniformLocation(meshProgram_, "u_emissive");
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     skyRight_ = glGetUniformLocation(skyProgram_, "u_rayRight");
     skyUp_ = glGetUniformLocation(skyProgram_, "u_rayUp");
     skyForward_ = glGetUniformLocation(skyProgram_, "u_rayForward");
@@ -105,6 +131,32 @@ void Renderer::forgetMeshes() {
         glDeleteBuffers(3, buffers);
     }
     meshes_.clear();
+    if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    textures_.clear();
+}
+
+GLuint Renderer::texture(const engine::Assets& assets, engine::TextureHandle handle) {
+    if (!handle) return white_;
+    if (handle.id <= textures_.size() && textures_[handle.id - 1]) return textures_[handle.id - 1];
+    const engine::Texture* t = assets.texture(handle);
+    if (!t) return white_;
+    if (textures_.size() < handle.id) textures_.resize(handle.id, 0);
+    GLuint& id = textures_[handle.id - 1];
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // The store keeps the top row first and glTF's v runs down from the top,
+    // so the rows go up as they are.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // Façades and street lines repeat across their faces; far away, the
+    // mipmaps keep the windows from shimmering.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return id;
 }
 
 const Renderer::Mesh* Renderer::mesh(const engine::Assets& assets, engine::MeshHandle handle) {
@@ -175,7 +227,8 @@ void Renderer::drawBatches(const SceneFrame& f, const std::vector<Batch>& batche
             count += batches[i].count;
         const Mesh* m = mesh(*f.assets, first.mesh);
         if (!m) continue;
-        glUniform3fv(meshEmissive_, 1, glm::value_ptr(look.emissive));
+        glUniform3fv(mesh_->emissive, 1, glm::value_ptr(look.emissive));
+        glBindTexture(GL_TEXTURE_2D, texture(*f.assets, look.texture));
         if (m->twoSided) glDisable(GL_CULL_FACE);
         drawInstances(*m, {f.instances.data() + first.first, count});
         if (m->twoSided) glEnable(GL_CULL_FACE);
@@ -234,20 +287,10 @@ void Renderer::drawMarkers(const SceneFrame& f, const glm::mat4& viewProjection)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-// The shadow map's own texture unit, apart from those the materials use.
-constexpr GLint kSunShadowUnit = 3;
-
 bool Renderer::initSunShadow(Api api, std::string& error) {
     sunShadowProgram_ = buildProgram(api, kSunShadowShader, error);
     if (!sunShadowProgram_) return false;
     sunShadowViewProjection_ = glGetUniformLocation(sunShadowProgram_, "u_sunViewProjection");
-    meshSunShadowOn_ = glGetUniformLocation(meshProgram_, "u_sunShadowOn");
-    meshSunShadowMatrix_ = glGetUniformLocation(meshProgram_, "u_sunShadowMatrix");
-    meshSunShadowSpread_ = glGetUniformLocation(meshProgram_, "u_sunShadowSpread");
-    glUseProgram(meshProgram_);
-    glUniform1i(glGetUniformLocation(meshProgram_, "u_sunShadowMap"), kSunShadowUnit);
-    glUniform1f(meshSunShadowOn_, 0.0f);
-    glUseProgram(0);
     return true;
 }
 
@@ -326,10 +369,10 @@ bool Renderer::drawSunShadow(const SceneFrame& f) {
 }
 
 void Renderer::useSunShadow(bool on) {
-    glUniform1f(meshSunShadowOn_, on ? 1.0f : 0.0f);
+    glUniform1f(mesh_->sunShadowOn, on ? 1.0f : 0.0f);
     if (!on) return;
-    glUniformMatrix4fv(meshSunShadowMatrix_, 1, GL_FALSE, glm::value_ptr(sunShadowMatrix_));
-    glUniform1f(meshSunShadowSpread_, sunShadowSpread_);
+    glUniformMatrix4fv(mesh_->sunShadowMatrix, 1, GL_FALSE, glm::value_ptr(sunShadowMatrix_));
+    glUniform1f(mesh_->sunShadowSpread, sunShadowSpread_);
     glActiveTexture(GL_TEXTURE0 + kSunShadowUnit);
     glBindTexture(GL_TEXTURE_2D, sunShadowMap_);
     glActiveTexture(GL_TEXTURE0);
@@ -420,16 +463,18 @@ void Renderer::drawScene(const SceneFrame& f, int pixelWidth, int pixelHeight) {
     glCullFace(GL_BACK);
     // The engine's frames are left-handed, so the view mirrors: outward faces arrive clockwise.
     glFrontFace(GL_CW);
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(meshViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(meshEye_, 1, glm::value_ptr(f.eye));
-    glUniform3fv(meshSun_, 1, glm::value_ptr(f.sun.direction));
-    glUniform3fv(meshSunColor_, 1, glm::value_ptr(f.sun.color));
-    glUniform3fv(meshSky_, 1, glm::value_ptr(f.sun.skyLight));
-    glUniform3fv(meshGround_, 1, glm::value_ptr(f.sun.groundLight));
-    glUniform3fv(meshFog_, 1, glm::value_ptr(glm::vec3(f.horizonColor)));
+    mesh_ = f.settings.quality == Quality::Low ? &plainMesh_ : &texturedMesh_;
+    glUseProgram(mesh_->id);
+    glActiveTexture(GL_TEXTURE0);
+    glUniformMatrix4fv(mesh_->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(mesh_->eye, 1, glm::value_ptr(f.eye));
+    glUniform3fv(mesh_->sun, 1, glm::value_ptr(f.sun.direction));
+    glUniform3fv(mesh_->sunColor, 1, glm::value_ptr(f.sun.color));
+    glUniform3fv(mesh_->sky, 1, glm::value_ptr(f.sun.skyLight));
+    glUniform3fv(mesh_->ground, 1, glm::value_ptr(f.sun.groundLight));
+    glUniform3fv(mesh_->fog, 1, glm::value_ptr(glm::vec3(f.horizonColor)));
     // In the base-2 form the shader takes.
-    glUniform1f(meshFogFalloff_, f.fogDensity * f.fogDensity * std::numbers::log2e_v<float>);
+    glUniform1f(mesh_->fogFalloff, f.fogDensity * f.fogDensity * std::numbers::log2e_v<float>);
     useSunShadow(sunShadows);
     drawBatches(f, f.batches);
 
@@ -459,13 +504,14 @@ void Renderer::drawScene(const SceneFrame& f, int pixelWidth, int pixelHeight) {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
-    glUseProgram(meshProgram_);
+    glUseProgram(mesh_->id);
     if (f.assets && !f.sprites.empty())
         if (const Mesh* plane = mesh(*f.assets, f.assets->builtinMeshes().plane)) {
             glDisable(GL_CULL_FACE);
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(-2.0f, -2.0f);
-            glUniform3f(meshEmissive_, 0.0f, 0.0f, 0.0f);
+            glUniform3f(mesh_->emissive, 0.0f, 0.0f, 0.0f);
+            glBindTexture(GL_TEXTURE_2D, white_);
             drawInstances(*plane, f.sprites);
             glDisable(GL_POLYGON_OFFSET_FILL);
         }

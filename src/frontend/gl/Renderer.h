@@ -35,6 +35,9 @@ class Renderer {
     // Nullptr for a handle the store does not know.
     const Mesh* mesh(const engine::Assets& assets, engine::MeshHandle handle);
     void forgetMeshes();
+    // The texture of `handle`, uploaded with its mipmaps on first use; the
+    // white pixel for none or one the store does not know.
+    GLuint texture(const engine::Assets& assets, engine::TextureHandle handle);
     void drawBatches(const SceneFrame& f, const std::vector<Batch>& batches);
     void drawInstances(const Mesh& mesh, std::span<const MeshInstance> items);
     void drawSky(const SceneFrame& f);
@@ -51,20 +54,29 @@ class Renderer {
 
     const engine::Assets* meshSource_ = nullptr;  // the store `meshes_` was uploaded from
     std::vector<Mesh> meshes_;                    // by handle id - 1; vao 0 while not uploaded
+    std::vector<GLuint> textures_;  // by handle id - 1, from the same store; 0 while not uploaded
+    GLuint white_ = 0;
     GLuint target_ = 0, targetColor_ = 0, targetDepth_ = 0;
     glm::ivec2 targetSize_{0};
-    GLuint meshProgram_ = 0, skyProgram_ = 0, blobProgram_ = 0;
+    // The meshes' program and where its settings go: the textured, shadowed
+    // one, and the plain one Low draws with.
+    struct MeshProgram {
+        GLuint id = 0;
+        GLint viewProjection = -1, eye = -1, sun = -1, sunColor = -1, sky = -1, ground = -1, fog = -1,
+              fogFalloff = -1, emissive = -1, sunShadowOn = -1, sunShadowMatrix = -1, sunShadowSpread = -1;
+    };
+    bool initMeshProgram(Api api, const ShaderSource& source, MeshProgram& into, std::string& error);
+    MeshProgram texturedMesh_, plainMesh_;
+    const MeshProgram* mesh_ = &texturedMesh_;  // the one this frame draws with
+    GLuint skyProgram_ = 0, blobProgram_ = 0;
     GLuint skyVao_ = 0, blobVao_ = 0, blobCorners_ = 0, blobInstances_ = 0;
-    GLint meshViewProjection_ = -1, meshEye_ = -1, meshSun_ = -1, meshSunColor_ = -1, meshSky_ = -1,
-          meshGround_ = -1, meshFog_ = -1, meshFogFalloff_ = -1, meshEmissive_ = -1;
     GLint skyRight_ = -1, skyUp_ = -1, skyForward_ = -1, skyColor_ = -1, skyHorizon_ = -1,
           blobViewProjection_ = -1;
     GLuint markerProgram_ = 0, markerVao_ = 0, markerCorners_ = 0, markerInstances_ = 0;
     GLint markerViewProjection_ = -1, markerEye_ = -1, markerFogDensity_ = -1;
     GLuint sunShadowProgram_ = 0, sunShadowTarget_ = 0, sunShadowMap_ = 0;
     int sunShadowSize_ = 0;
-    GLint sunShadowViewProjection_ = -1, meshSunShadowOn_ = -1, meshSunShadowMatrix_ = -1,
-          meshSunShadowSpread_ = -1;
+    GLint sunShadowViewProjection_ = -1;
     glm::mat4 sunShadowMatrix_{1.0f};
     float sunShadowSpread_ = 0.0f;
     int drawCalls_ = 0;

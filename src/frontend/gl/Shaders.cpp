@@ -10,13 +10,15 @@ std::string versionHeader(Api api) {
 }
 
 // Per instance: the model matrix in four columns and the material colour; per
-// batch, the material's own light.
+// batch, the material's own light and its base colour texture (one white
+// pixel for an untextured one).
 // The software renderer spends most of a frame shading pixels, so the light
 // is worked out per vertex (exact on the flat faces that make up most of the
 // world) and a pixel only adds the fog, from its offset to the eye, which
 // interpolates exactly.
-const ShaderSource kMeshShader = {"mesh",
-                                  R"(
+namespace {
+
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_model0;
@@ -24,6 +26,7 @@ layout(location = 3) in vec4 a_model1;
 layout(location = 4) in vec4 a_model2;
 layout(location = 5) in vec4 a_model3;
 layout(location = 6) in vec4 a_color;
+layout(location = 7) in vec2 a_uv;
 uniform mat4 u_viewProjection;
 uniform vec3 u_eye;
 uniform vec3 u_sunDirection;
@@ -34,7 +37,9 @@ uniform vec3 u_emissive;
 out vec4 v_lit;
 out vec3 v_fromEye;
 out vec3 v_sunLit;
+out vec2 v_uv;
 void main() {
+    v_uv = a_uv;
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec4 world = model * vec4(a_position, 1.0);
     // Scale-and-rotate models: dividing by the squared axis lengths gives the inverse transpose.
@@ -49,13 +54,19 @@ void main() {
     v_sunLit = a_color.rgb * u_sunColor * sun;
     gl_Position = u_viewProjection * world;
 }
-)",
+)";
+
+}  // namespace
+
+const ShaderSource kMeshShader = {"mesh", kMeshVertex,
                                   R"(
 in vec4 v_lit;
 in vec3 v_fromEye;
 in vec3 v_sunLit;
+in vec2 v_uv;
 uniform vec3 u_fogColor;
 uniform float u_fogFalloff;
+uniform sampler2D u_baseColor;
 layout(location = 0) out vec4 o_color;
 
 uniform vec3 u_eye;
@@ -83,8 +94,25 @@ float sunShadow(vec3 fromEye) {
 
 void main() {
     float fog = 1.0 - exp2(-dot(v_fromEye, v_fromEye) * u_fogFalloff);
-    vec3 lit = v_lit.rgb - v_sunLit * sunShadow(v_fromEye);
-    o_color = vec4(mix(lit, u_fogColor, fog), v_lit.a);
+    vec4 base = texture(u_baseColor, v_uv);
+    vec3 lit = (v_lit.rgb - v_sunLit * sunShadow(v_fromEye)) * base.rgb;
+    o_color = vec4(mix(lit, u_fogColor, fog), v_lit.a * base.a);
+}
+)"};
+
+// Low on a software renderer, where each pixel's texture lookup and shadow
+// test cost more than the rest of its shading: the vertex light and the fog
+// only, the pictures' places left in their plain colours.
+const ShaderSource kPlainMeshShader = {"plain mesh", kMeshVertex,
+                                       R"(
+in vec4 v_lit;
+in vec3 v_fromEye;
+uniform vec3 u_fogColor;
+uniform float u_fogFalloff;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float fog = 1.0 - exp2(-dot(v_fromEye, v_fromEye) * u_fogFalloff);
+    o_color = vec4(mix(v_lit.rgb, u_fogColor, fog), v_lit.a);
 }
 )"};
 

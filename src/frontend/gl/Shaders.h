@@ -17,6 +17,7 @@ struct ShaderSource {
 };
 
 extern const ShaderSource kMeshShader;
+extern const ShaderSource kPlainMeshShader;
 extern const ShaderSource kSkyShader;
 extern const ShaderSource kBlobShader;
 extern const ShaderSource kUiShader;
