@@ -162,10 +162,21 @@ Rect row(int i, float x, float w) {
 // every action would run past the Close button.
 constexpr int kBindingRows = 8;
 Rect bindingLabel(int i) {
-    return i < kBindingRows ? row(kMachineRows + i, kLabelX, 250) : row(kMachineRows + i - kBindingRows, 680, 220);
+    return i < kBindingRows ? row(kMachineRows + i, kLabelX, 250)
+                            : row(kMachineRows + i - kBindingRows, 680, 220);
 }
 Rect bindingButton(int i) {
-    return i < kBindingRows ? row(kMachineRows + i, 560, 100) : row(kMachineRows + i - kBindingRows, 900, 100);
+    return i < kBindingRows ? row(kMachineRows + i, 560, 100)
+                            : row(kMachineRows + i - kBindingRows, 900, 100);
+}
+
+// The map's rows share the second binding column's free rows, under its keys.
+constexpr int kMapRow = kMachineRows + kActionCount - kBindingRows;
+Rect mapLabel(int i) {
+    return row(kMapRow + i, 680, 220);
+}
+Rect mapButton(int i) {
+    return row(kMapRow + i, 900, 100);
 }
 
 std::string keyList(const KeyBindings& b, Action a) {
@@ -218,6 +229,8 @@ std::vector<std::pair<Rect, std::string>> SettingsScreen::labels(const Settings&
                                                : std::string(actionName(a)) + ": " + keyList(s.bindings, a);
         out.push_back({bindingLabel(i), text});
     }
+    out.push_back({mapLabel(0), std::string("Map: ") + mapModeName(s.map)});
+    out.push_back({mapLabel(1), std::string("Route line: ") + (s.routeLine ? "on" : "off")});
     // Between the last row and the Close button.
     if (!notice_.empty()) out.push_back({{kLabelX, 592, 680, 26}, notice_});
     return out;
@@ -236,6 +249,8 @@ std::vector<OverlayButton> SettingsScreen::buttons(const Settings&) const {
     out.push_back({RenderScaleDown, row(6, kButtonX, 120), "-"});
     out.push_back({RenderScaleUp, row(6, kButtonX + 130, 120), "+"});
     for (int i = 0; i < kActionCount; ++i) out.push_back({FirstBinding + i, bindingButton(i), "Change"});
+    out.push_back({MapChoice, mapButton(0), "Next"});
+    out.push_back({RouteLine, mapButton(1), "Switch"});
     out.push_back({Close, {540, 620, 200, 48}, "Close"});
     return out;
 }
@@ -293,6 +308,15 @@ bool SettingsScreen::press(int id, Settings& s) {
             s.renderScale = std::clamp(next, 5.0f, 10.0f) / 10.0f;
             return true;
         }
+        case MapChoice:
+            // North up, heading up, off and round again.
+            s.map = s.map == MapMode::NorthUp     ? MapMode::HeadingUp
+                    : s.map == MapMode::HeadingUp ? MapMode::Off
+                                                  : MapMode::NorthUp;
+            return true;
+        case RouteLine:
+            s.routeLine = !s.routeLine;
+            return true;
         default:
             if (id >= FirstBinding && id < FirstBinding + kActionCount)
                 waiting_ = static_cast<Action>(id - FirstBinding);

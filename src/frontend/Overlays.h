@@ -88,6 +88,8 @@ class SettingsScreen {
         QualityLevel,
         RenderScaleDown,
         RenderScaleUp,
+        MapChoice,
+        RouteLine,
         FirstBinding
     };
 
