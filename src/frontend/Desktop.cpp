@@ -29,13 +29,16 @@
 #include "frontend/Hud.h"
 #include "frontend/KeyPilot.h"
 #include "frontend/LateSound.h"
+#include "frontend/Minimap.h"
 #include "frontend/Options.h"
 #include "frontend/Overlays.h"
+#include "frontend/RouteMarks.h"
 #include "frontend/SceneView.h"
 #include "frontend/Settings.h"
 #include "frontend/gl/AdPainter.h"
 #include "frontend/gl/FragmentCounter.h"
 #include "frontend/gl/HudPainter.h"
+#include "frontend/gl/MinimapPainter.h"
 #include "frontend/gl/Painter.h"
 #include "frontend/gl/Renderer.h"
 #include "frontend/gl/Screenshot.h"
@@ -178,6 +181,9 @@ class DesktopGame {
     int pilotKeys_ = 0, pilotClicks_ = 0;
     // For the guide arrow and the station columns.
     game::RouteQuery route_;
+    // The map's streets, read once a scene, and where the vehicle is on the route's line.
+    MapStreets streets_;
+    game::GuidanceTracker guidance_;
     std::string note_;  // shown on screen while there is nothing to play
 
     int pixelWidth_ = 0, pixelHeight_ = 0;
@@ -619,9 +625,13 @@ void DesktopGame::drawFrame() {
     SDL_GL_GetDrawableSize(window_, &pixelWidth_, &pixelHeight_);
     const float aspect = static_cast<float>(pixelWidth_) / static_cast<float>(std::max(pixelHeight_, 1));
     const game::Route* route = world_->hasScene() ? &route_.read(world_->scene()) : nullptr;
+    const engine::SceneObject* player = route ? world_->scene().findWithTag("Player") : nullptr;
+    const game::Guidance* guidance = player ? &guidance_.update(*route, player->position()) : nullptr;
     if (route) {
-        renderer_->draw(buildSceneFrame(world_->scene(), aspect, *route, renderSettings()), pixelWidth_,
-                        pixelHeight_);
+        SceneFrame frame = buildSceneFrame(world_->scene(), aspect, *route, renderSettings());
+        if (guidance && settings_.routeLine && drivingScene())
+            appendRouteMarks(*route, *guidance, frame.routeMarks);
+        renderer_->draw(frame, pixelWidth_, pixelHeight_);
     } else {
         renderer_->draw(SceneFrame{}, pixelWidth_, pixelHeight_);
     }
@@ -629,6 +639,15 @@ void DesktopGame::drawFrame() {
     if (pressed_ && (!world_->hasScene() || &world_->scene() != pressedIn_)) pressed_ = nullptr;
     if (route) gl::paintGuide(*ui_, fit, guideFor(world_->scene(), *route));
     if (route) gl::paintHold(*ui_, fit, app_->hold());
+    if (guidance && drivingScene()) {
+        gl::paintTurnHint(*ui_, fit, guidance->turn, app_->hold());
+        if (settings_.map != MapMode::Off)
+            gl::paintMinimap(*ui_, fit,
+                             minimapFor(world_->scene(), streets_.read(world_->scene()), *route, *guidance,
+                                        settings_.map == MapMode::HeadingUp ? MapOrientation::HeadingUp
+                                                                            : MapOrientation::NorthUp,
+                                        fit.width, fit.height));
+    }
     if (world_->hasScene()) {
         // Under the widgets, so that a panel coming up covers them.
         const engine::Scene& scene = world_->scene();
