@@ -143,8 +143,9 @@ void band(const MapView& v, const std::vector<glm::vec3>& line, float half, std:
     }
 }
 
-void diamond(glm::vec2 c, float r, std::vector<glm::vec2>& into) {
-    fan({c + glm::vec2(0, -r), c + glm::vec2(r, 0), c + glm::vec2(0, r), c + glm::vec2(-r, 0)}, into);
+void diamond(glm::vec2 c, float r, const Rect& box, std::vector<glm::vec2>& into) {
+    clippedFan({c + glm::vec2(0, -r), c + glm::vec2(r, 0), c + glm::vec2(0, r), c + glm::vec2(-r, 0)}, box,
+               into);
 }
 
 engine::Color color(const glm::vec3& c, float a = 1.0f) {
@@ -196,15 +197,16 @@ MapPicture mapPicture(const MapView& v, const std::vector<MapStreet>& streets, c
         const glm::vec2 at = toMap(v, s.point);
         if (at.x < box.x || at.x > box.x + box.w || at.y < box.y || at.y > box.y + box.h) continue;
         pic.layers.push_back({color(s.color), {}});
-        diamond(at, 6.0f, pic.layers.back().triangles);
+        diamond(at, 6.0f, box, pic.layers.back().triangles);
     }
     if (next) {
-        const glm::vec2 at = glm::clamp(toMap(v, next->point), glm::vec2(box.x + 9.0f, box.y + 9.0f),
-                                        glm::vec2(box.x + box.w - 9.0f, box.y + box.h - 9.0f));
+        constexpr float rim = 11.0f;
+        const glm::vec2 at = glm::clamp(toMap(v, next->point), glm::vec2(box.x + rim, box.y + rim),
+                                        glm::vec2(box.x + box.w - rim, box.y + box.h - rim));
         pic.layers.push_back({{1.0f, 1.0f, 1.0f, 1.0f}, {}});
-        diamond(at, 11.0f, pic.layers.back().triangles);
+        diamond(at, rim, box, pic.layers.back().triangles);
         pic.layers.push_back({color(next->color), {}});
-        diamond(at, 8.0f, pic.layers.back().triangles);
+        diamond(at, rim - 3.0f, box, pic.layers.back().triangles);
     }
 
     const glm::vec2 ahead = toMap(v, v.centre + forward) - middle;

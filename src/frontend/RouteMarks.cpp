@@ -37,7 +37,9 @@ void appendRouteMarks(const game::Route& route, const game::Guidance& guidance,
         if (glm::dot(d, d) < 1e-8f) continue;
         d = glm::normalize(d);
         const glm::vec2 right(d.y, -d.x);
-        const float alpha = 0.85f * std::clamp((guidance.along + kMarksAhead - at) / kFade, 0.0f, 1.0f);
+        // The last one still shows a little: a mark drawn unseen would cost the same.
+        const float alpha =
+            0.85f * std::clamp((guidance.along + kMarksAhead + kMarkSpacing - at) / kFade, 0.0f, 1.0f);
         const glm::vec4 color(kRouteColor, alpha);
         const glm::vec3 lifted(tip.x, tip.y + kMarkLift, tip.z);
         for (const float side : {-1.0f, 1.0f}) {

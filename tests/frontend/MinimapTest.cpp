@@ -84,7 +84,8 @@ TEST(MinimapClip, PolygonsAreCutToTheSquare) {
         {"covering it all", {{-5, -5}, {15, -5}, {15, 15}, {-5, 15}}, 100},
         // A long street right across, every corner outside.
         {"right across", {{-50, 4}, {60, 4}, {60, 6}, {-50, 6}}, 20},
-        {"a diamond round it", {{5, -6}, {16, 5}, {5, 16}, {-6, 5}}, 100 - 4 * 0.5f},
+        // Each corner of the square is cut off as a triangle of legs 2.
+        {"a diamond cutting the corners", {{5, -3}, {13, 5}, {5, 13}, {-3, 5}}, 100 - 4 * 2},
     };
     for (const auto& c : cases) {
         const std::vector<glm::vec2> cut = frontend::clipToRect(c.polygon, box);
@@ -108,8 +109,11 @@ TEST(MinimapPicture, EverythingStaysInItsSquareAndTheNextStopIsAlwaysShown) {
         s.open = open;
         return s;
     };
+    // One more just inside the map's east edge, its mark partly over it.
+    const float edge = frontend::kMapMetresAcross * 0.5f - 2.0f;
     r.stops = {stop({3, 0, -40}, {1, 0, 0}, true, false), stop({3, 0, 500}, {0, 0, 1}, false, true),
-               stop({3, 0, 60}, {0, 1, 0}, false, false), stop({3, 0, 900}, {1, 1, 0}, false, false)};
+               stop({3, 0, 60}, {0, 1, 0}, false, false), stop({3, 0, 900}, {1, 1, 0}, false, false),
+               stop({edge, 0, 0}, {1, 0, 1}, false, false)};
     r.target = 1;
     game::GuidanceTracker tracker;
     const game::Guidance& g = tracker.update(r, {0, 0, 0});
@@ -127,6 +131,7 @@ TEST(MinimapPicture, EverythingStaysInItsSquareAndTheNextStopIsAlwaysShown) {
     EXPECT_EQ(layerOf({1, 0, 0}), nullptr) << "a served stop is not shown";
     EXPECT_EQ(layerOf({1, 1, 0}), nullptr) << "off the map";
     ASSERT_NE(layerOf({0, 1, 0}), nullptr) << "a stop still to serve, held back";
+    ASSERT_NE(layerOf({1, 0, 1}), nullptr) << "at the edge, cut to the map";
     // The next stop, 500 m north, is held to the map's top edge.
     const frontend::MapLayer* next = layerOf({0, 0, 1});
     ASSERT_NE(next, nullptr);
