@@ -186,7 +186,7 @@ MapPicture mapPicture(const MapView& v, const std::vector<MapStreet>& streets, c
         const float end = game::lineLength(route.line);
         const float from = guidance.onLine ? guidance.along : 0.0f;
         pic.layers.push_back({{kRouteColor.r, kRouteColor.g, kRouteColor.b, 1.0f}, {}});
-        band(v, game::linePart(route.line, from, end), 2.5f, pic.layers.back().triangles);
+        band(v, game::linePart(route.line, from, end), 1.8f, pic.layers.back().triangles);
     }
 
     // The stops still to serve in their own colours; the next one larger, on
