@@ -32,13 +32,16 @@
 #include "frontend/Hud.h"
 #include "frontend/KeyPilot.h"
 #include "frontend/LateSound.h"
+#include "frontend/Minimap.h"
 #include "frontend/Options.h"
 #include "frontend/Overlays.h"
+#include "frontend/RouteMarks.h"
 #include "frontend/SceneView.h"
 #include "frontend/Settings.h"
 #include "frontend/gl/AdPainter.h"
 #include "frontend/gl/FragmentCounter.h"
 #include "frontend/gl/HudPainter.h"
+#include "frontend/gl/MinimapPainter.h"
 #include "frontend/gl/Painter.h"
 #include "frontend/gl/RatingPainter.h"
 #include "frontend/gl/Renderer.h"
@@ -195,6 +198,9 @@ class DesktopGame {
     int pilotKeys_ = 0, pilotClicks_ = 0;
     // For the guide arrow and the station columns.
     game::RouteQuery route_;
+    // The map's streets, read once a scene, and where the vehicle is on the route's line.
+    MapStreets streets_;
+    game::GuidanceTracker guidance_;
     std::string note_;  // shown on screen while there is nothing to play
 
     int pixelWidth_ = 0, pixelHeight_ = 0;
@@ -776,9 +782,13 @@ void DesktopGame::drawFrame() {
     SDL_GL_GetDrawableSize(window_, &pixelWidth_, &pixelHeight_);
     const float aspect = static_cast<float>(pixelWidth_) / static_cast<float>(std::max(pixelHeight_, 1));
     const game::Route* route = world_->hasScene() ? &route_.read(world_->scene()) : nullptr;
+    const engine::SceneObject* player = route ? world_->scene().findWithTag("Player") : nullptr;
+    const game::Guidance* guidance = player ? &guidance_.update(*route, player->position()) : nullptr;
     if (route) {
-        renderer_->draw(buildSceneFrame(world_->scene(), aspect, *route, renderSettings()), pixelWidth_,
-                        pixelHeight_);
+        SceneFrame frame = buildSceneFrame(world_->scene(), aspect, *route, renderSettings());
+        if (guidance && settings_.routeLine && drivingScene())
+            appendRouteMarks(*route, *guidance, frame.routeMarks);
+        renderer_->draw(frame, pixelWidth_, pixelHeight_);
     } else {
         renderer_->draw(SceneFrame{}, pixelWidth_, pixelHeight_);
     }
@@ -786,6 +796,15 @@ void DesktopGame::drawFrame() {
     if (pressed_ && (!world_->hasScene() || &world_->scene() != pressedIn_)) pressed_ = nullptr;
     if (route) gl::paintGuide(*ui_, fit, guideFor(world_->scene(), *route));
     if (route) gl::paintHold(*ui_, fit, app().hold());
+    if (guidance && drivingScene()) {
+        gl::paintTurnHint(*ui_, fit, guidance->turn, app().hold());
+        if (settings_.map != MapMode::Off)
+            gl::paintMinimap(*ui_, fit,
+                             minimapFor(world_->scene(), streets_.read(world_->scene()), *route, *guidance,
+                                        settings_.map == MapMode::HeadingUp ? MapOrientation::HeadingUp
+                                                                            : MapOrientation::NorthUp,
+                                        fit.width, fit.height));
+    }
     if (world_->hasScene()) {
         // Under the widgets, so that a panel coming up covers them.
         const engine::Scene& scene = world_->scene();
@@ -802,7 +821,7 @@ void DesktopGame::drawFrame() {
         world_->hasScene() ? layoutUi(world_->scene(), canvasOf(fit)) : std::vector<UiItem>{};
     markSoundSwitches(widgets, world_->listenerVolume(), game::PassengersController::sound);
     if (touchControlsShown()) {
-        const auto dash = dashboardFor(world_->scene(), app_->lamps().player(), game::SpeedUnit::Kmh, false);
+        const auto dash = dashboardFor(world_->scene(), app().lamps().player(), game::SpeedUnit::Kmh, false);
         gl::paintTouchControls(*ui_, fit, touchState(), widgets, steering(), &touch_.wheel(),
                                dash && dash->instruments.gear != 'D');
     }
@@ -810,7 +829,7 @@ void DesktopGame::drawFrame() {
     if (world_->hasScene()) {
         gl::paintLevelStars(*ui_, fit, levelButtonStars(widgets, world_->prefs()));
         gl::paintCompletionRating(*ui_, fit,
-                                  completionRating(widgets, app_->run(), app_->rating(), app_->newBest()));
+                                  completionRating(widgets, app().run(), app().rating(), app().newBest()));
     }
     gl::paintOverlayButtons(*ui_, fit, replayControls_.buttons(fit.width, fit.height), pressedOverlay_);
     if (playback_) {

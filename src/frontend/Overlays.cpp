@@ -245,6 +245,16 @@ Rect bindingButton(int i) {
                             : row(kMachineRows + i - kBindingRows, 900, 100);
 }
 
+// The map's rows share the second binding column's free rows, under its keys
+// and the three driving rows.
+constexpr int kMapRow = kMachineRows + kActionCount - kBindingRows + 3;
+Rect mapLabel(int i) {
+    return row(kMapRow + i, 680, 220);
+}
+Rect mapButton(int i) {
+    return row(kMapRow + i, 900, 100);
+}
+
 std::string keyList(const KeyBindings& b, Action a) {
     std::string out;
     for (const std::string& k : b.keys(a)) out += (out.empty() ? "" : ", ") + k;
@@ -363,6 +373,8 @@ std::vector<std::pair<Rect, std::string>> SettingsScreen::labels(const Settings&
     }
     const std::vector<std::pair<Rect, std::string>> driving = drivingLabels(s, tiltSensor_);
     out.insert(out.end(), driving.begin(), driving.end());
+    out.push_back({mapLabel(0), std::string("Map: ") + mapModeName(s.map)});
+    out.push_back({mapLabel(1), std::string("Route line: ") + (s.routeLine ? "on" : "off")});
     // Between the last row and the Close button.
     if (!notice_.empty()) out.push_back({{kLabelX, 592, 680, 26}, notice_});
     return out;
@@ -383,6 +395,8 @@ std::vector<OverlayButton> SettingsScreen::buttons(const Settings& s) const {
     for (int i = 0; i < kActionCount; ++i) out.push_back({FirstBinding + i, bindingButton(i), "Change"});
     const std::vector<OverlayButton> driving = drivingButtons(s, tiltSensor_);
     out.insert(out.end(), driving.begin(), driving.end());
+    out.push_back({MapChoice, mapButton(0), "Next"});
+    out.push_back({RouteLine, mapButton(1), "Switch"});
     out.push_back({Close, {540, 620, 200, 48}, "Close"});
     return out;
 }
@@ -445,6 +459,15 @@ bool SettingsScreen::press(int id, Settings& s) {
         case TiltLess:
         case TiltMore:
             return pressDriving(id, s);
+        case MapChoice:
+            // North up, heading up, off and round again.
+            s.map = s.map == MapMode::NorthUp     ? MapMode::HeadingUp
+                    : s.map == MapMode::HeadingUp ? MapMode::Off
+                                                  : MapMode::NorthUp;
+            return true;
+        case RouteLine:
+            s.routeLine = !s.routeLine;
+            return true;
         default:
             if (id >= FirstBinding && id < FirstBinding + kActionCount)
                 waiting_ = static_cast<Action>(id - FirstBinding);

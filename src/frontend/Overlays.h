@@ -153,6 +153,8 @@ class SettingsScreen {
         QualityLevel,
         RenderScaleDown,
         RenderScaleUp,
+        MapChoice,
+        RouteLine,
         FirstBinding
     };
     // The speed unit and the touch steering, apart from the rows above.

@@ -96,7 +96,9 @@ struct SceneFrame {
         return {instances.data() + b.first, b.count};
     }
     std::vector<Blob> blobs;
-    std::vector<MeshInstance> sprites;   // unit squares in x and z
+    std::vector<MeshInstance> sprites;  // unit squares in x and z
+    // The route painted on the road ahead: unit squares as the sprites, with a glow of their own.
+    std::vector<MeshInstance> routeMarks;
     std::vector<StationMarker> markers;  // additive, over everything else
     int culled = 0;
 };

@@ -43,6 +43,24 @@ std::optional<std::optional<Quality>> qualityFromName(const std::string& name) {
     return std::nullopt;
 }
 
+const char* mapModeName(MapMode m) {
+    switch (m) {
+        case MapMode::HeadingUp:
+            return "heading up";
+        case MapMode::Off:
+            return "off";
+        case MapMode::NorthUp:
+            break;
+    }
+    return "north up";
+}
+
+std::optional<MapMode> mapModeFromName(const std::string& name) {
+    for (const MapMode m : {MapMode::NorthUp, MapMode::HeadingUp, MapMode::Off})
+        if (name == mapModeName(m)) return m;
+    return std::nullopt;
+}
+
 namespace {
 
 void note(std::string& problems, const std::string& line) {
@@ -146,6 +164,18 @@ Settings parseSettings(const std::string& text, std::string& problems) {
         s.tiltSensitivity = static_cast<float>(std::round(v.get<double>() * 100.0) / 100.0);
         return true;
     });
+    readKey(j, "minimap", problems, "one of \"north up\", \"heading up\", \"off\"", [&](const json& v) {
+        if (!v.is_string()) return false;
+        const auto m = mapModeFromName(v.get<std::string>());
+        if (!m) return false;
+        s.map = *m;
+        return true;
+    });
+    readKey(j, "routeLine", problems, "true or false", [&](const json& v) {
+        if (!v.is_boolean()) return false;
+        s.routeLine = v.get<bool>();
+        return true;
+    });
     readKey(j, "keys", problems, "an object of action names and key lists", [&](const json& v) {
         if (!v.is_object()) return false;
         KeyBindings bindings = s.bindings;
@@ -207,6 +237,8 @@ std::string formatSettings(const Settings& s) {
                     {"speedUnit", s.mph ? "mph" : "km/h"},
                     {"touchSteering", steeringName(s.touchSteering)},
                     {"tiltSensitivity", std::round(static_cast<double>(tilt) * 100.0) / 100.0},
+                    {"minimap", mapModeName(s.map)},
+                    {"routeLine", s.routeLine},
                     {"keys", keys}};
     return j.dump(2) + "\n";
 }

@@ -15,6 +15,12 @@ namespace frontend {
 inline constexpr int kMinWindowSide = 320;
 inline constexpr int kMaxWindowSide = 16384;
 
+// The corner map: north at the top, the vehicle's heading at the top, or no map.
+enum class MapMode { NorthUp, HeadingUp, Off };
+// "north up", "heading up", "off": the settings file's words.
+const char* mapModeName(MapMode m);
+std::optional<MapMode> mapModeFromName(const std::string& name);
+
 struct Settings {
     int width = 1280;  // the windowed size
     int height = 720;
@@ -24,6 +30,8 @@ struct Settings {
     bool showFrameRate = false;
     int frameRateCap = 60;           // 60, or 30 to save the battery
     bool mph = false;                // the speedometer in miles an hour instead of km/h
+    MapMode map = MapMode::NorthUp;  // the corner map, or none
+    bool routeLine = true;           // the chevrons on the road ahead
     std::optional<Quality> quality;  // nothing for Auto: the highest level the machine holds
     float renderScale = 1.0f;        // of the window a side, 0.5 to 1
     KeyBindings bindings = KeyBindings::defaults();

@@ -28,6 +28,8 @@ TEST(SettingsText, RoundTripsEverySetting) {
     s.frameRateCap = 30;
     s.quality = frontend::Quality::Medium;
     s.renderScale = 0.65f;
+    s.map = frontend::MapMode::HeadingUp;
+    s.routeLine = false;
     s.bindings.bind(Action::Camera, "V");
     s.mph = true;
     s.touchSteering = frontend::TouchSteering::Wheel;
@@ -88,6 +90,11 @@ TEST(SettingsText, EachBadValueKeepsItsDefaultAndIsNamed) {
         {R"({"tiltSensitivity": 0.4})", "\"tiltSensitivity\""},
         {R"({"tiltSensitivity": 2.5})", "\"tiltSensitivity\""},
         {R"({"tiltSensitivity": "high"})", "\"tiltSensitivity\""},
+        {R"({"minimap": "south up"})", "\"minimap\""},
+        {R"({"minimap": false})", "\"minimap\""},
+        {R"({"minimap": "North up"})", "\"minimap\""},
+        {R"({"routeLine": "off"})", "\"routeLine\""},
+        {R"({"routeLine": 0})", "\"routeLine\""},
         {R"([1, 2])", "JSON object"},
         {R"({"width": )", "parse error"},
         // Out of range at full width, not wrapped into range.
@@ -320,6 +327,42 @@ TEST(SettingsScreen, QualityScaleAndCapStepThroughTheirValues) {
     EXPECT_EQ(s.frameRateCap, 60);
 }
 
+TEST(SettingsScreen, TheMapTurnsThroughItsOrientationsAndOffAndTheRouteLineSwitches) {
+    using S = frontend::SettingsScreen;
+    using M = frontend::MapMode;
+    S screen;
+    Settings s;
+    screen.setOpen(true);
+    const auto label = [&](const std::string& start) {
+        for (const auto& [rect, text] : screen.labels(s))
+            if (text.rfind(start, 0) == 0) return text;
+        return std::string("(no row)");
+    };
+    EXPECT_EQ(label("Map"), "Map: north up");
+    EXPECT_EQ(label("Route line"), "Route line: on");
+    const struct {
+        M map;
+        const char* shown;
+    } round[] = {{M::HeadingUp, "Map: heading up"}, {M::Off, "Map: off"}, {M::NorthUp, "Map: north up"}};
+    for (const auto& next : round) {
+        EXPECT_TRUE(screen.press(S::MapChoice, s));
+        EXPECT_EQ(s.map, next.map);
+        EXPECT_EQ(label("Map"), next.shown);
+        std::string problems;
+        EXPECT_EQ(frontend::parseSettings(frontend::formatSettings(s), problems).map, next.map);
+    }
+    EXPECT_TRUE(screen.press(S::RouteLine, s));
+    EXPECT_FALSE(s.routeLine);
+    EXPECT_EQ(label("Route line"), "Route line: off");
+    EXPECT_TRUE(screen.press(S::RouteLine, s));
+    EXPECT_TRUE(s.routeLine);
+    // A file from before the map keeps both on.
+    std::string problems;
+    const Settings old = frontend::parseSettings(R"({"width": 1280})", problems);
+    EXPECT_EQ(old.map, M::NorthUp);
+    EXPECT_TRUE(old.routeLine);
+}
+
 // The sizes offered never exceed the display the window is on: on a
 // 1366x768 laptop the screen stops at 1366x768, on a small one it offers its
 // own size in the smallest size's shape.
@@ -462,6 +505,8 @@ TEST(SettingsText, AnySettingsThePlayerCanMakeComeBackFromTheirFile) {
         s.mph = pick(2) == 1;
         s.touchSteering = static_cast<frontend::TouchSteering>(pick(3));
         s.tiltSensitivity = 0.5f + 0.25f * static_cast<float>(pick(7));
+        s.map = static_cast<frontend::MapMode>(pick(3));
+        s.routeLine = pick(2) == 1;
 
         std::string problems;
         const Settings back = frontend::parseSettings(frontend::formatSettings(s), problems);

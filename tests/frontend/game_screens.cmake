@@ -298,6 +298,27 @@ elseif(SHOT STREQUAL "settings-driving")
   set(at 5)
   set(checks "150000 #292E3D" "20000 #F2BF33" "3000 #FFFFFF")
   set(expect_settings "\"speedUnit\": *\"mph\"" "\"touchSteering\": *\"wheel\"")
+elseif(SHOT MATCHES "^map-")
+  # The corner map while the autopilot drives: the route still to drive in its
+  # light blue band, the vehicle's yellow arrow; the chevrons on the road ahead.
+  set(checks "150 #4DE6FF" "40 #FFEB33")
+  if(SHOT STREQUAL "map-city")
+    set(args --level 1 --autoplay)
+    set(at 12)
+  elseif(SHOT STREQUAL "map-heading-up")
+    set(args --level 1 --autoplay)
+    set(at 12)
+    set(settings_text "{\"minimap\": \"heading up\"}")
+  elseif(SHOT STREQUAL "map-offroad")
+    set(args --level 11 --autoplay)
+    set(at 9)
+  elseif(SHOT STREQUAL "map-free-drive")
+    # The first gate still 30 m ahead: the chevrons lead up to it.
+    set(args --free-level 1 --autoplay --click-at 2 640 440)
+    set(at 4)
+  else()
+    message(FATAL_ERROR "no shot named \"${SHOT}\"")
+  endif()
 elseif(SHOT MATCHES "^portrait-")
   # A phone held upright: the screens laid out for portrait, not a landscape
   # strip. The checks are those of the same screens in landscape, so that

@@ -64,6 +64,23 @@ void paintHold(UiRenderer& ui, const CanvasFit& fit, const game::StationHold& ho
     ui.text(line, box, size, {1.0f, 1.0f, 1.0f, 1.0f});
 }
 
+void paintTurnHint(UiRenderer& ui, const CanvasFit& fit, const std::optional<game::TurnHint>& turn,
+                   const game::StationHold& hold) {
+    if (!turn || !holdLine(hold.phase).empty()) return;
+    const std::string line = game::turnLine(*turn);
+    const float size = 26.0f * fit.scale;
+    const float arrowRoom = 44.0f * fit.scale;
+    const float w = ui.font().lineWidth(line, size) + 40.0f * fit.scale + arrowRoom;
+    const float h = kHoldLineHeight * fit.scale;
+    const Rect box{fit.offsetX + (fit.width * fit.scale - w) * 0.5f,
+                   fit.offsetY + (kHoldLineTop + hudShift(fit).y) * fit.scale, w, h};
+    ui.framedRect(box, {0.05f, 0.07f, 0.1f, 0.8f}, std::max(1.0f, 2.0f * fit.scale));
+    const glm::vec2 arrowAt(box.x + 14.0f * fit.scale + arrowRoom * 0.5f, box.y + h * 0.5f);
+    ui.triangles(arrowTriangles(arrowAt, 15.0f * fit.scale, turn->turn == game::Turn::Right ? 90.0f : -90.0f),
+                 {0.3f, 0.9f, 1.0f, 1.0f});
+    ui.text(line, {box.x + arrowRoom, box.y, w - arrowRoom, h}, size, {1.0f, 1.0f, 1.0f, 1.0f});
+}
+
 void paintRunCoins(UiRenderer& ui, const CanvasFit& fit, const std::string& line) {
     if (line.empty()) return;
     // The same backing as the scene's clock and gates boxes, and their coin yellow.

@@ -9,6 +9,7 @@
 #include "frontend/Canvas.h"
 #include "frontend/Hud.h"
 #include "frontend/gl/UiRenderer.h"
+#include "game/Guidance.h"
 
 namespace frontend::gl {
 
@@ -17,6 +18,11 @@ void paintGuide(UiRenderer& ui, const CanvasFit& fit, const std::optional<Guide>
 
 // The station hold's line: dark while the bus waits, green when it may go.
 void paintHold(UiRenderer& ui, const CanvasFit& fit, const game::StationHold& hold);
+
+// The next turn, "Turn right in 50 m", where the station's line stands; it
+// gives way to that line while the bus is held. Nothing without a turn.
+void paintTurnHint(UiRenderer& ui, const CanvasFit& fit, const std::optional<game::TurnHint>& turn,
+                   const game::StationHold& hold);
 
 // The free-drive HUD's coins of this run, in the HUD's own dark box; nothing when empty.
 void paintRunCoins(UiRenderer& ui, const CanvasFit& fit, const std::string& line);

@@ -515,6 +515,16 @@ void Renderer::drawScene(const SceneFrame& f, int pixelWidth, int pixelHeight) {
             drawInstances(*plane, f.sprites);
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
+    if (f.assets && !f.routeMarks.empty())
+        if (const Mesh* plane = mesh(*f.assets, f.assets->builtinMeshes().plane)) {
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-2.0f, -2.0f);
+            // Lit a little by themselves, so that they read in a shadow as in the sun.
+            glUniform3f(meshEmissive_, 0.12f, 0.35f, 0.4f);
+            drawInstances(*plane, f.routeMarks);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
     glEnable(GL_CULL_FACE);
     drawBatches(f, f.transparent);
     drawMarkers(f, viewProjection);
