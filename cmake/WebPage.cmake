@@ -1,0 +1,17 @@
+# The page: index.html, busgame.js, .wasm and .data (the assets, packed for the
+# browser's in-memory file system), written as static files to build/web/.
+set(web ${CMAKE_SOURCE_DIR}/web)
+set(BUSGAME_WEB_OUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the web build writes the page")
+set_target_properties(busgame PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${BUSGAME_WEB_OUT})
+target_link_options(busgame PRIVATE
+  -sUSE_SDL=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=1048576
+  -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sEXPORTED_RUNTIME_METHODS=[FS]
+  --pre-js ${web}/storage.js
+  --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
+set_property(TARGET busgame APPEND PROPERTY LINK_DEPENDS ${web}/storage.js)
+# The game's own pages open in a tab of their own, served beside the game.
+add_custom_command(TARGET busgame POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets/pages ${BUSGAME_WEB_OUT}/assets/pages
+  COMMAND ${CMAKE_COMMAND} -E copy ${web}/shell.html ${BUSGAME_WEB_OUT}/index.html)
