@@ -20,7 +20,16 @@ busgame_web_library(nlohmann_json::nlohmann_json INCLUDE ${deps}/include)
 busgame_web_library(glm::glm INCLUDE ${deps}/include)
 busgame_web_library(SDL2::SDL2 INCLUDE ${deps}/include/SDL2 LIBS ${deps}/lib/libSDL2.a)
 busgame_web_library(SDL2_mixer::SDL2_mixer INCLUDE ${deps}/include/SDL2 LIBS ${deps}/lib/libSDL2_mixer.a)
-busgame_web_library(PkgConfig::STB INCLUDE ${deps}/include/stb)
+# Debian links stb's writer and font implementations from its libstb; here they are compiled once
+# (the image reader is compiled with the model reader).
+set(stb_source ${CMAKE_BINARY_DIR}/generated/stb.c)
+file(WRITE ${stb_source} "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n"
+     "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb_truetype.h>\n")
+enable_language(C)
+add_library(busgame_web_stb STATIC ${stb_source})
+target_include_directories(busgame_web_stb SYSTEM PRIVATE ${deps}/include/stb)
+target_compile_options(busgame_web_stb PRIVATE -w)
+busgame_web_library(PkgConfig::STB INCLUDE ${deps}/include/stb LIBS busgame_web_stb)
 # WebGL comes with the browser: nothing to load functions through.
 busgame_web_library(PkgConfig::EPOXY)
 set(BULLET_INCLUDE_DIRS ${deps}/include/bullet)

@@ -7,10 +7,13 @@ target_link_options(busgame PRIVATE
   -sUSE_SDL=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=1048576
   -sFORCE_FILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_RUNTIME_METHODS=[FS]
+  # What SDL2's sound and pad code calls from its inline JavaScript, as emscripten's own SDL2 port links it.
+  # (from a file: their names start with a dollar sign, which the build's shell would take).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-funcs.json
+  -sEXPORTED_RUNTIME_METHODS=[FS,ccall]
   --pre-js ${web}/storage.js
   --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
-set_property(TARGET busgame APPEND PROPERTY LINK_DEPENDS ${web}/storage.js)
+set_property(TARGET busgame APPEND PROPERTY LINK_DEPENDS "${web}/storage.js;${web}/library-funcs.json")
 # The game's own pages open in a tab of their own, served beside the game.
 add_custom_command(TARGET busgame POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets/pages ${BUSGAME_WEB_OUT}/assets/pages

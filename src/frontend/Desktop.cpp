@@ -1121,6 +1121,8 @@ int runDesktop(int argc, char** argv) {
 #if defined(__EMSCRIPTEN__)
     // The browser owns the frame loop: main() returns and the game lives on,
     // one frame per animation frame, until the page goes.
+    // WebGL 2 is OpenGL ES 3.0.
+    options.gles = true;
     webGame() = std::make_unique<DesktopGame>(std::move(options), std::move(settings), dataDir);
     if (const std::optional<int> ended = webGame()->begin()) return *ended;
     emscripten_set_main_loop(

@@ -117,6 +117,9 @@ class DevTools:
         for e in self.events:
             if e.get("method") == "Runtime.consoleAPICalled":
                 lines.append(" ".join(str(a.get("value", "")) for a in e["params"]["args"]))
+            elif e.get("method") == "Runtime.exceptionThrown":
+                details = e["params"]["exceptionDetails"]
+                lines.append("exception: " + details.get("exception", {}).get("description", details.get("text", "")))
         self.events = []
         return lines
 
@@ -197,6 +200,7 @@ def main():
                                 "--autoplay-policy=no-user-gesture-required", "--disable-background-timer-throttling",
                                 "--disable-renderer-backgrounding", f"--window-size={width},{height}", "about:blank"],
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    page = None
     try:
         say(f"serving {folder} on port {server_port}; chromium's DevTools on port {tools_port}")
         target = None
@@ -231,8 +235,8 @@ def main():
         time.sleep(1.0)
         shot = os.path.join(out, "web-menu.png")
         page.screenshot(shot)
-        # The consent's orange Accept, and a real picture of the menu behind it.
-        rc = subprocess.call([check, shot, "--min-colors", "64", "--min-pixels", "2000", "#F29E1A"])
+        # The consent's orange Accept and grey Read the Policy, over a real picture of the menu.
+        rc = subprocess.call([check, shot, "--min-colors", "64", "--min-pixels", "2000", "#F29E1A", "#808594"])
         if rc != 0:
             raise RuntimeError(f"{shot} is not the menu")
         say(f"screenshot {shot} checked: the menu with the consent's Accept")
@@ -240,10 +244,12 @@ def main():
         for step in ("Privacy Consent/Accept", "Main Menu/Bus Route", "Bus Select/Select", "Mode Selection/City",
                      "City Routes/Level 1"):
             page.touch(step)
-        first = page.wait_for("the level clock", "Module.ccall('busgame_text', 'string', ['string'], ['HUD/Clock/Time'])"
-                              " || Module.ccall('busgame_text', 'string', ['string'], ['HUD/Clock'])", 60)
+        page.wait_for("the level clock", "Module.ccall('busgame_text', 'string', ['string'], ['HUD/Clock/Time'])", 60)
+        # A moment for the level to set its clock, then two readings three seconds apart.
+        time.sleep(1.0)
+        first = page.text("HUD/Clock/Time")
         time.sleep(3.0)
-        later = page.text("HUD/Clock/Time") or page.text("HUD/Clock")
+        later = page.text("HUD/Clock/Time")
         say(f"bus level 1 in play: the clock showed {first}, then {later} three seconds on")
         if first == later:
             raise RuntimeError("the level clock does not run")
@@ -275,6 +281,11 @@ def main():
         return 0
     except RuntimeError as e:
         say(f"failed: {e}")
+        if page:
+            page.read_console()
+            say("the page's last console lines:")
+            for line in page.log[-30:]:
+                print("  " + line)
         return 1
     finally:
         browser.terminate()

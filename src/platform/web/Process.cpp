@@ -8,6 +8,16 @@
 // an address: in a browser that is a new tab. The game's own pages come as
 // file addresses under the asset folder (/assets); they are served beside the
 // game at the same path.
+EM_JS(int, busgameOpenTab, (const char* text), {
+    var address = UTF8ToString(text);
+    if (address.indexOf("file:///") == 0) address = address.substring(8);
+    var tab = window.open(address, "_blank");
+    if (!tab) return 0;
+    // The page opened knows nothing of the game's.
+    tab.opener = null;
+    return 1;
+});
+
 namespace platform {
 namespace {
 constexpr std::string_view kOpener = "xdg-open";
@@ -19,18 +29,7 @@ bool startProcess(const std::string& program, const std::vector<std::string>& ar
         error = "a web page cannot start programs ('" + program + "')";
         return false;
     }
-    const int opened = EM_ASM_INT(
-        {
-            var address = UTF8ToString($0);
-            if (address.indexOf("file:///") == 0) address = address.substring(8);
-            var tab = window.open(address, "_blank");
-            if (!tab) return 0;
-            // The page opened knows nothing of the game's.
-            tab.opener = null;
-            return 1;
-        },
-        args.front().c_str());
-    if (!opened) {
+    if (!busgameOpenTab(args.front().c_str())) {
         // A pop-up blocker says no this way: the click is too far from the frame that opens.
         error = "the browser refused to open a new tab";
         return false;
