@@ -240,6 +240,12 @@ def main():
         if rc != 0:
             raise RuntimeError(f"{shot} is not the menu")
         say(f"screenshot {shot} checked: the menu with the consent's Accept")
+        # The game logs its first frame on the wall clock; the page's clock starts at the navigation.
+        first_frame = page.wait_for("the game's first frame in its log",
+                                    "(FS.readFile('/data/busgame/dev.log', {encoding: 'utf8'})"
+                                    ".match(/first frame presented at (\\d+) us/) || [])[1]", 10)
+        since = int(first_frame) / 1000.0 - tools.evaluate("performance.timeOrigin")
+        say(f"the first menu frame was presented {since / 1000.0:.2f} s after the navigation began")
 
         for step in ("Privacy Consent/Accept", "Main Menu/Bus Route", "Bus Select/Select", "Mode Selection/City",
                      "City Routes/Level 1"):
@@ -277,6 +283,33 @@ def main():
         # The consent was accepted before the reload, so the menu comes up without it.
         page.button("Main Menu/Bus Route", 60)
         say("the menu came back past the privacy consent: the settings were kept too")
+
+        # A phone held upright at twice the pixels: the canvas follows, the menu lays out for it.
+        tools.send("Emulation.setDeviceMetricsOverride", width=360, height=640, deviceScaleFactor=2, mobile=True)
+        page.wait_for("the canvas to follow the window",
+                             "Module.canvas.width == 720 && Module.canvas.height == 1280 && 'ok'", 20)
+        x, y = page.button("Main Menu/Bus Route", 20)
+        if not (0 < x < 360 and 0 < y < 640):
+            raise RuntimeError(f"in portrait the Bus Route button is off the page, at ({x:.0f}, {y:.0f})")
+        portrait = os.path.join(out, "web-portrait.png")
+        page.screenshot(portrait)
+        if subprocess.call([check, portrait, "--min-colors", "64", "--min-pixels", "2000", "#F29E1A", "#808594"]) != 0:
+            raise RuntimeError(f"{portrait} is not the menu")
+        say(f"portrait 360x640 at a pixel ratio of 2: a 720x1280 canvas, Bus Route at ({x:.0f}, {y:.0f})")
+
+        # The game's own privacy page opens in a tab of its own, served beside the game.
+        page.touch("Main Menu/Privacy Policy")
+        end = time.monotonic() + 20
+        opened = []
+        while time.monotonic() < end and not opened:
+            conn = http.client.HTTPConnection("127.0.0.1", tools_port, timeout=5)
+            conn.request("GET", "/json/list")
+            opened = [t["url"] for t in json.loads(conn.getresponse().read())
+                      if t.get("type") == "page" and t["url"].endswith("/assets/pages/privacy.html")]
+            time.sleep(0.2)
+        if not opened:
+            raise RuntimeError("Privacy Policy opened no tab with the game's privacy page")
+        say(f"Privacy Policy opened a new tab at {opened[0]}")
         print("1 passed, 0 failed")
         return 0
     except RuntimeError as e:
