@@ -18,3 +18,15 @@ set_property(TARGET busgame APPEND PROPERTY LINK_DEPENDS "${web}/storage.js;${we
 add_custom_command(TARGET busgame POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets/pages ${BUSGAME_WEB_OUT}/assets/pages
   COMMAND ${CMAKE_COMMAND} -E copy ${web}/shell.html ${BUSGAME_WEB_OUT}/index.html)
+
+# The same game under node, on the machine's own files: the headless runner and
+# the scenario scripts as WebAssembly (build/web-build/busgame_node.js --headless ...).
+add_executable(busgame_node ${CMAKE_SOURCE_DIR}/src/frontend/main.cpp)
+target_link_libraries(busgame_node PRIVATE busgame_core busgame_frontend)
+set_target_properties(busgame_node PROPERTIES SUFFIX ".js")
+target_link_options(busgame_node PRIVATE
+  -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-funcs.json
+  --pre-js ${web}/node-env.js)
+set_property(TARGET busgame_node APPEND PROPERTY LINK_DEPENDS "${web}/node-env.js;${web}/library-funcs.json")
