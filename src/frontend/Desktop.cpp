@@ -222,8 +222,8 @@ class DesktopGame {
     };
     Loop loop_;
 #if defined(__EMSCRIPTEN__)
-    // The page's "?autopilot": the autopilot takes the wheel of each bus level
-    // the player starts, so a browser test can finish one through the menus.
+    // The page's "?autopilot": the autopilot takes the wheel of each level the
+    // player starts, so a browser test can finish one through the menus.
     void takeWebAutopilot();
 
   public:
