@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +57,10 @@
 #include "tools/Autopilot.h"
 #include "tools/Percentile.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace frontend {
 namespace {
 
@@ -100,6 +105,12 @@ class DesktopGame {
     ~DesktopGame();
 
     int run();
+    // The parts of run(): a browser calls frame() once per animation frame.
+    // begin() answers an exit status when the game cannot start.
+    std::optional<int> begin();
+    void frame();
+    int finish();
+    bool running() const { return running_; }
 
   private:
     bool openWindow();
@@ -224,6 +235,38 @@ class DesktopGame {
     // The player's game's static fields while a replay plays over them: every
     // class's statics are shared by both, one at a time.
     std::vector<std::pair<const engine::StaticInfo*, nlohmann::json>> parkedStatics_;
+
+    // What the frame loop carries from one frame to the next.
+    struct Loop {
+        std::chrono::steady_clock::time_point start, last;
+        double gameSeconds = 0.0;  // the script's clock under --fixed-step
+        bool pilotWaiting = false;
+        std::optional<double> pilotDoneAt;  // when the key pilot's run came to its end
+        bool pilotCompleted = false;
+        double fpsWindowStart = 0.0;
+        int fpsFrames = 0;
+        FramePacer pacer;
+        std::int64_t framesShown = 0;
+        bool shot = false;
+        int status = 0;
+    };
+    Loop loop_;
+#if defined(__EMSCRIPTEN__)
+    // The page's "?autopilot": the autopilot takes the wheel of each level the
+    // player starts, so a browser test can finish one through the menus.
+    void takeWebAutopilot();
+
+  public:
+    // For a page test that clicks as a player would: where on the page (CSS
+    // pixels) a click at the centre of the button whose path ends with `end`
+    // lands on it now, and the text shown by the text widget whose path ends so.
+    std::optional<std::pair<float, float>> buttonOnPage(const std::string& end) const;
+    std::optional<std::string> textShown(const std::string& end) const;
+
+  private:
+    bool webAutopilot_ = false;
+    const engine::Scene* autopilotIn_ = nullptr;
+#endif
 };
 
 DesktopGame::~DesktopGame() {
@@ -255,7 +298,14 @@ bool DesktopGame::openWindow() {
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
     const auto [fitW, fitH] = fitToDisplay(settings_.width, settings_.height, usable.w, usable.h);
-    const int w = options_.width.value_or(fitW), h = options_.height.value_or(fitH);
+    int w = options_.width.value_or(fitW), h = options_.height.value_or(fitH);
+#if defined(__EMSCRIPTEN__)
+    // The page is the window: the canvas fills it, and SDL follows its resizes.
+    if (!options_.width) {
+        w = EM_ASM_INT({ return window.innerWidth; });
+        h = EM_ASM_INT({ return window.innerHeight; });
+    }
+#endif
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings_.fullscreen && !options_.scripted()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Bus Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -453,6 +503,50 @@ void DesktopGame::toPixels(int wx, int wy, float& px, float& py) const {
     py = static_cast<float>(wy) * static_cast<float>(pixelHeight_) / static_cast<float>(std::max(wh, 1));
 }
 
+#if defined(__EMSCRIPTEN__)
+void DesktopGame::takeWebAutopilot() {
+    if (!webAutopilot_ || !drivingScene() || autopilotIn_ == &world_->scene()) return;
+    autopilotIn_ = &world_->scene();
+    pilot_.emplace(*world_);
+    std::printf("busgame: %.2f s: the autopilot takes the wheel\n", world_->time());
+    std::fflush(stdout);
+}
+
+namespace {
+bool pathEndsWith(const std::string& path, const std::string& end) {
+    if (path.size() < end.size() || path.compare(path.size() - end.size(), end.size(), end) != 0)
+        return false;
+    return path.size() == end.size() || path[path.size() - end.size() - 1] == '/';
+}
+}  // namespace
+
+std::optional<std::pair<float, float>> DesktopGame::buttonOnPage(const std::string& end) const {
+    if (!world_->hasScene() || frozen()) return std::nullopt;
+    const CanvasFit fit = windowFit();
+    const std::vector<UiItem> items = layoutUi(world_->scene(), canvasOf(fit));
+    for (const UiItem& item : items) {
+        if (!item.button || !item.button->interactable || !pathEndsWith(item.button->object().path(), end))
+            continue;
+        const float cx = item.rect.centerX(), cy = item.rect.centerY();
+        if (hitButton(items, cx, cy) != item.button) continue;
+        const Rect r = fit.toPixels({cx, cy, 0, 0});
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        return std::pair{r.x * static_cast<float>(ww) / static_cast<float>(std::max(pixelWidth_, 1)),
+                         r.y * static_cast<float>(wh) / static_cast<float>(std::max(pixelHeight_, 1))};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> DesktopGame::textShown(const std::string& end) const {
+    if (!world_->hasScene()) return std::nullopt;
+    for (const UiItem& item : layoutUi(world_->scene(), canvasOf(windowFit())))
+        if (item.kind == UiItem::Kind::Text && item.widget && pathEndsWith(item.widget->object().path(), end))
+            return item.text;
+    return std::nullopt;
+}
+#endif
+
 bool DesktopGame::drivingScene() const {
     return world_->hasScene() && world_->scene().findWithTag("Player") != nullptr;
 }
@@ -633,6 +727,10 @@ void DesktopGame::keyDown(const SDL_KeyboardEvent& k) {
 }
 
 void DesktopGame::handle(const SDL_Event& e) {
+#if defined(__EMSCRIPTEN__)
+    // Browsers let a page make sound only once the player has touched or pressed something.
+    if (e.type == SDL_KEYDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_MOUSEBUTTONDOWN) openSound();
+#endif
     switch (e.type) {
         case SDL_QUIT:
             running_ = false;
@@ -1074,6 +1172,12 @@ int DesktopGame::benchmark() {
 }
 
 int DesktopGame::run() {
+    if (const std::optional<int> ended = begin()) return *ended;
+    while (running_) frame();
+    return finish();
+}
+
+std::optional<int> DesktopGame::begin() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
@@ -1083,112 +1187,117 @@ int DesktopGame::run() {
         std::fprintf(stderr, "busgame: no game controller support: %s\n", SDL_GetError());
     openTiltSensor();
     if (!openWindow()) return 1;
+#if defined(__EMSCRIPTEN__)
+    webAutopilot_ =
+        EM_ASM_INT({ return new URLSearchParams(location.search).has("autopilot") ? 1 : 0; }) != 0;
+#endif
     startWorld();
     if (options_.benchRender) return benchmark();
+    loop_.start = loop_.last = std::chrono::steady_clock::now();
+    return std::nullopt;
+}
 
+void DesktopGame::frame() {
     constexpr double kFixedStep = 1.0 / 60.0;
-    const auto start = std::chrono::steady_clock::now();
-    auto last = start;
-    double gameSeconds = 0.0;  // the script's clock under --fixed-step
-    bool pilotWaiting = false;
-    std::optional<double> pilotDoneAt;  // when the key pilot's run came to its end
-    bool pilotCompleted = false;
-    double fpsWindowStart = 0.0;
-    int fpsFrames = 0;
-    FramePacer pacer;
-    std::int64_t framesShown = 0;
-    bool shot = false;
-    int status = 0;
+    Loop& l = loop_;
     SDL_Event e;
-    while (running_) {
-        while (SDL_PollEvent(&e)) handle(e);
-        const auto now = std::chrono::steady_clock::now();
-        const double dt = options_.fixedStep ? kFixedStep : std::chrono::duration<double>(now - last).count();
-        const double wallSeconds = std::chrono::duration<double>(now - start).count();
-        last = now;
-        if (!frozen()) {
-            stepGame(dt);
-            if (interstitialShown()) holdForInterstitial();
-            // Scripts read these lines to know what the pictures show.
-            const tools::Autopilot* driver = pilot_      ? &*pilot_
-                                             : keyPilot_ ? &keyPilot_->autopilot()
-                                                         : nullptr;
-            if (driver && driver->waiting() != pilotWaiting) {
-                pilotWaiting = !pilotWaiting;
-                std::printf("busgame: %.2f s: %s\n", world_->time(),
-                            pilotWaiting ? "stopped at a station" : "drives on");
+    while (SDL_PollEvent(&e)) handle(e);
+    const auto now = std::chrono::steady_clock::now();
+    const double dt = options_.fixedStep ? kFixedStep : std::chrono::duration<double>(now - l.last).count();
+    const double wallSeconds = std::chrono::duration<double>(now - l.start).count();
+    l.last = now;
+    if (!frozen()) {
+#if defined(__EMSCRIPTEN__)
+        takeWebAutopilot();
+#endif
+        stepGame(dt);
+        if (interstitialShown()) holdForInterstitial();
+        // Scripts read these lines to know what the pictures show.
+        const tools::Autopilot* driver = pilot_ ? &*pilot_ : keyPilot_ ? &keyPilot_->autopilot() : nullptr;
+        if (driver && driver->waiting() != l.pilotWaiting) {
+            l.pilotWaiting = !l.pilotWaiting;
+            std::printf("busgame: %.2f s: %s\n", world_->time(),
+                        l.pilotWaiting ? "stopped at a station" : "drives on");
+            std::fflush(stdout);
+        }
+    } else if (ads_) {
+        // A held game does not hold up the ads: they load on real time.
+        ads_->update(std::min(dt, engine::World::kMaxFrameSeconds));
+    }
+    // The script's clock runs on while the game is held, so a held run still ends.
+    l.gameSeconds += dt;
+    const double elapsed = options_.fixedStep ? l.gameSeconds : wallSeconds;
+    drawFrame();
+    ++l.fpsFrames;
+    if (wallSeconds - l.fpsWindowStart >= 0.5) {
+        frameRate_ = l.fpsFrames / (wallSeconds - l.fpsWindowStart);
+        l.fpsWindowStart = wallSeconds;
+        l.fpsFrames = 0;
+    }
+    if (options_.screenshotAt && !l.shot && elapsed >= *options_.screenshotAt) {
+        l.shot = true;
+        if (!capture(options_.screenshotFile)) l.status = 1;
+    }
+    if (keyPilot_) {
+        const bool failed = runEnded_ && *runEnded_ != game::RunOutcome::Completed;
+        if (!l.pilotDoneAt && (keyPilot_->completionShown() || failed)) {
+            l.pilotDoneAt = elapsed;
+            l.pilotCompleted = !failed;
+            if (!failed) {
+                std::printf("busgame: %.2f s: the level-complete panel shows\n", world_->time());
                 std::fflush(stdout);
             }
-        } else if (ads_) {
-            // A held game does not hold up the ads: they load on real time.
-            ads_->update(std::min(dt, engine::World::kMaxFrameSeconds));
         }
-        // The script's clock runs on while the game is held, so a held run still ends.
-        gameSeconds += dt;
-        const double elapsed = options_.fixedStep ? gameSeconds : wallSeconds;
-        drawFrame();
-        ++fpsFrames;
-        if (wallSeconds - fpsWindowStart >= 0.5) {
-            frameRate_ = fpsFrames / (wallSeconds - fpsWindowStart);
-            fpsWindowStart = wallSeconds;
-            fpsFrames = 0;
+        // A second for the panel to settle in the picture.
+        if (l.pilotDoneAt && elapsed >= *l.pilotDoneAt + 1.0) {
+            running_ = false;
+            if (!options_.endScreenshot.empty() && !capture(options_.endScreenshot)) l.status = 1;
         }
-        if (options_.screenshotAt && !shot && elapsed >= *options_.screenshotAt) {
-            shot = true;
-            if (!capture(options_.screenshotFile)) status = 1;
-        }
-        if (keyPilot_) {
-            const bool failed = runEnded_ && *runEnded_ != game::RunOutcome::Completed;
-            if (!pilotDoneAt && (keyPilot_->completionShown() || failed)) {
-                pilotDoneAt = elapsed;
-                pilotCompleted = !failed;
-                if (!failed) {
-                    std::printf("busgame: %.2f s: the level-complete panel shows\n", world_->time());
-                    std::fflush(stdout);
-                }
-            }
-            // A second for the panel to settle in the picture.
-            if (pilotDoneAt && elapsed >= *pilotDoneAt + 1.0) {
-                running_ = false;
-                if (!options_.endScreenshot.empty() && !capture(options_.endScreenshot)) status = 1;
-            }
-        }
-        SDL_GL_SwapWindow(window_);
-        ++framesShown;
-        // Measured in play only, on the frame's own work: a menu or a held game says
-        // nothing of the level, and a scripted run's pictures must not change with the machine.
-        if (!options_.fixedStep && !options_.quality && !settings_.quality && !frozen() && drivingScene())
-            autoQuality_.frame(std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count());
-        if (framesShown == 1) {
-            // On the wall clock, so that a script timing the whole process from outside can read it.
-            const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-            world_->log().write(
-                "desktop: first frame presented at " +
-                std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count()) +
-                " us since the epoch");
-            openSound();
-        }
-        // Scripted runs count game time, not the wall's: they go as fast as they draw.
-        if (!options_.fixedStep) {
-            pacer.setRate(settings_.frameRateCap);
-            const double done =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (const double wait = pacer.waitAfter(done); wait > 0.0)
-                std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-        }
-        if (options_.quitAfter && elapsed >= *options_.quitAfter) running_ = false;
-        playScript(elapsed);
-        if (keyPilot_ && !frozen()) playPilot(dt);
     }
-    const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    SDL_GL_SwapWindow(window_);
+    ++l.framesShown;
+    // Measured in play only, on the frame's own work: a menu or a held game says
+    // nothing of the level, and a scripted run's pictures must not change with the machine.
+    if (!options_.fixedStep && !options_.quality && !settings_.quality && !frozen() && drivingScene())
+        autoQuality_.frame(std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count());
+    if (l.framesShown == 1) {
+        // On the wall clock, so that a script timing the whole process from outside can read it.
+        const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+        world_->log().write(
+            "desktop: first frame presented at " +
+            std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count()) +
+            " us since the epoch");
+#if !defined(__EMSCRIPTEN__)
+        // A browser opens sound only inside a touch or a key press (handle()).
+        openSound();
+#endif
+    }
+#if !defined(__EMSCRIPTEN__)
+    // Scripted runs count game time, not the wall's: they go as fast as they draw.
+    // The browser paces the web build's frames itself.
+    if (!options_.fixedStep) {
+        l.pacer.setRate(settings_.frameRateCap);
+        const double done = std::chrono::duration<double>(std::chrono::steady_clock::now() - l.start).count();
+        if (const double wait = l.pacer.waitAfter(done); wait > 0.0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+#endif
+    if (options_.quitAfter && elapsed >= *options_.quitAfter) running_ = false;
+    playScript(elapsed);
+    if (keyPilot_ && !frozen()) playPilot(dt);
+}
+
+int DesktopGame::finish() {
+    const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - loop_.start).count();
     char line[96];
     std::snprintf(line, sizeof line, "desktop: %lld frames in %.2f s (%.1f a second)",
-                  static_cast<long long>(framesShown), ran,
-                  ran > 0.0 ? static_cast<double>(framesShown) / ran : 0.0);
+                  static_cast<long long>(loop_.framesShown), ran,
+                  ran > 0.0 ? static_cast<double>(loop_.framesShown) / ran : 0.0);
     world_->log().write(line);
+    int status = loop_.status;
     if (keyPilot_) {
         std::printf("busgame: key pilot: %d driving key presses, %d clicks\n", pilotKeys_, pilotClicks_);
-        if (!pilotCompleted) status = 1;
+        if (!loop_.pilotCompleted) status = 1;
     }
     if (!settings_.fullscreen && !options_.width) {
         SDL_GetWindowSize(window_, &settings_.width, &settings_.height);
@@ -1197,6 +1306,13 @@ int DesktopGame::run() {
     saveSettings();
     return status;
 }
+
+#if defined(__EMSCRIPTEN__)
+std::unique_ptr<DesktopGame>& webGame() {
+    static std::unique_ptr<DesktopGame> game;
+    return game;
+}
+#endif
 
 }  // namespace
 
@@ -1223,8 +1339,48 @@ int runDesktop(int argc, char** argv) {
         std::fputs("busgame: neither XDG_DATA_HOME nor HOME is an absolute path; settings are not kept\n",
                    stderr);
     }
+#if defined(__EMSCRIPTEN__)
+    // The browser owns the frame loop: main() returns and the game lives on,
+    // one frame per animation frame, until the page goes.
+    // WebGL 2 is OpenGL ES 3.0.
+    options.gles = true;
+    webGame() = std::make_unique<DesktopGame>(std::move(options), std::move(settings), dataDir);
+    if (const std::optional<int> ended = webGame()->begin()) return *ended;
+    emscripten_set_main_loop(
+        [] {
+            DesktopGame& game = *webGame();
+            game.frame();
+            if (!game.running()) {
+                emscripten_cancel_main_loop();
+                game.finish();
+            }
+        },
+        0, false);
+    return 0;
+#else
     DesktopGame game(std::move(options), std::move(settings), dataDir);
     return game.run();
+#endif
 }
 
 }  // namespace frontend
+
+#if defined(__EMSCRIPTEN__)
+// Asked by the page (Module.ccall) between frames. Empty when there is no such thing now.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* busgame_button(const char* end) {
+    static std::string answer;
+    answer.clear();
+    if (const auto& game = frontend::webGame(); game)
+        if (const auto at = game->buttonOnPage(end))
+            answer = std::to_string(at->first) + " " + std::to_string(at->second);
+    return answer.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* busgame_text(const char* end) {
+    static std::string answer;
+    answer.clear();
+    if (const auto& game = frontend::webGame(); game)
+        if (const auto text = game->textShown(end)) answer = *text;
+    return answer.c_str();
+}
+#endif

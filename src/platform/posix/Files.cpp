@@ -9,6 +9,10 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/Storage.h"
+#endif
+
 namespace platform {
 namespace {
 
@@ -155,7 +159,13 @@ std::string syncFolder(const std::filesystem::path& folder) {
     const bool ok = ::fsync(fd) == 0;
     const int error = errno;
     ::close(fd);
-    return ok ? std::string() : failure("cannot sync folder", folder, error);
+    if (!ok) return failure("cannot sync folder", folder, error);
+#if defined(__EMSCRIPTEN__)
+    // In a browser the files live in memory until the page's storage takes them:
+    // every durable write ends here, so here is where that flush starts.
+    web::flushStorage();
+#endif
+    return {};
 }
 
 std::string replaceFileDurably(const std::filesystem::path& file, std::string_view bytes) {
