@@ -521,7 +521,7 @@ void Renderer::drawScene(const SceneFrame& f, int pixelWidth, int pixelHeight) {
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(-2.0f, -2.0f);
             // Lit a little by themselves, so that they read in a shadow as in the sun.
-            glUniform3f(meshEmissive_, 0.12f, 0.35f, 0.4f);
+            glUniform3f(mesh_->emissive, 0.12f, 0.35f, 0.4f);
             drawInstances(*plane, f.routeMarks);
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
