@@ -17,6 +17,7 @@ namespace game {
 class GamePlayManager;
 class Timer;
 class Coundowntimer;
+class TrafficLight;
 
 enum class RunMode { None, Bus, FreeDrive };
 enum class RunOutcome { Playing, Completed, TimeUp, Failed };
@@ -34,6 +35,7 @@ struct RunRecord {
     int clockSeconds = 0;  // the level clock as shown: seconds left
     int coins = 0;         // coins collected in this run
     int stopsServed = 0;   // stations served (bus) or gates passed (free drive)
+    int redLightsRun = 0;  // red lights the player's vehicle drove through
 
     bool ended() const { return outcome != RunOutcome::Playing; }
 };
@@ -70,6 +72,7 @@ class RunTracker {
     engine::SceneObject* freeFailed_ = nullptr;
     engine::SceneObject* freeTimeOver_ = nullptr;
     engine::SceneObject* gates_ = nullptr;
+    std::vector<const TrafficLight*> lights_;
     RouteQuery route_;
     std::vector<Listener> listeners_;
 };
