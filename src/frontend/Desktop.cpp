@@ -178,6 +178,7 @@ class DesktopGame {
     int pilotKeys_ = 0, pilotClicks_ = 0;
     // For the guide arrow and the station columns.
     game::RouteQuery route_;
+    RedLightNotice redLight_;
     std::string note_;  // shown on screen while there is nothing to play
 
     int pixelWidth_ = 0, pixelHeight_ = 0;
@@ -633,6 +634,8 @@ void DesktopGame::drawFrame() {
         // Under the widgets, so that a panel coming up covers them.
         const engine::Scene& scene = world_->scene();
         gl::paintRunCoins(*ui_, fit, runCoinsLine(scene, app_->runs().run()));
+        redLight_.update(app_->runs().run(), world_->time());
+        gl::paintRedLightNotice(*ui_, fit, redLight_.line());
         if (drivingScene())
             gl::paintDashboard(*ui_, fit,
                                dashboardFor(scene, app_->lamps().player(),
