@@ -13,6 +13,8 @@ namespace {
 // A car this far past the line when the light stops its way is caught still
 // before the crossing; one further on is let through.
 constexpr float kCatchDepth = 2.5f;
+// The cycle looks at the bus this often; every phase lasts a whole number of these.
+constexpr double kTick = 0.25;
 // Travel within about 25 degrees of a street's line keeps to that street; a
 // vehicle turning more than that is in the junction already.
 constexpr float kStraight = 0.9f;
@@ -50,7 +52,9 @@ std::optional<TrafficLight::Approach> TrafficLight::approachOf(const engine::Vec
 
 void TrafficLight::onEnable() {
     phase_ = static_cast<LightPhase>(std::clamp(firstPhase, 0, kLightPhases - 1));
+    ticks_ = 0;
     playerAhead_.reset();
+    busWants_ = Way::None;
     showLamps();
     start(Cycle());
 }
@@ -66,11 +70,31 @@ void TrafficLight::update() {
     watchPlayer();
 }
 
+double TrafficLight::phaseSeconds() const {
+    switch (phase_) {
+        case LightPhase::NorthSouthGo:
+        case LightPhase::EastWestGo: {
+            const Way mine = phase_ == LightPhase::NorthSouthGo ? Way::NorthSouth : Way::EastWest;
+            if (busWants_ == Way::None) return greenSeconds;
+            if (busWants_ == mine) return greenSeconds + extendSeconds;
+            return std::min(greenSeconds, minGreenSeconds);
+        }
+        case LightPhase::NorthSouthAmber:
+        case LightPhase::EastWestAmber:
+            return amberSeconds;
+        case LightPhase::NorthSouthClear:
+        case LightPhase::EastWestClear:
+            break;
+    }
+    return clearSeconds;
+}
+
 engine::Sequence TrafficLight::Cycle() {
     for (;;) {
-        const double lengths[kLightPhases] = {greenSeconds, amberSeconds, clearSeconds,
-                                              greenSeconds, amberSeconds, clearSeconds};
-        co_await engine::wait(std::max(lengths[static_cast<int>(phase_)], 0.0));
+        co_await engine::wait(kTick);
+        ++ticks_;
+        if (static_cast<double>(ticks_) * kTick + 1e-9 < phaseSeconds()) continue;
+        ticks_ = 0;
         phase_ = static_cast<LightPhase>((static_cast<int>(phase_) + 1) % kLightPhases);
         showLamps();
     }
@@ -118,10 +142,13 @@ void TrafficLight::holdCars() {
 void TrafficLight::watchPlayer() {
     const engine::SceneObject* player = object().scene().findWithTag("Player");
     const auto at = player ? approachOf(player->position(), player->forward()) : std::nullopt;
+    busWants_ = Way::None;
     if (!at) {
         playerAhead_.reset();
         return;
     }
+    if (at->ahead >= boxEdge && at->ahead <= stopLine + busReach)
+        busWants_ = std::abs(at->travel.z) > 0.5f ? Way::NorthSouth : Way::EastWest;
     if (playerAhead_ && *playerAhead_ >= boxEdge && at->ahead < boxEdge &&
         aspectFor(at->travel) == Aspect::Red)
         ++redLightsRun;
@@ -141,6 +168,9 @@ void TrafficLight::describe(engine::ClassBuilder<TrafficLight>& c) {
         .field("boxEdge", &TrafficLight::boxEdge)
         .field("queueLength", &TrafficLight::queueLength)
         .field("approachWidth", &TrafficLight::approachWidth)
+        .field("minGreenSeconds", &TrafficLight::minGreenSeconds)
+        .field("extendSeconds", &TrafficLight::extendSeconds)
+        .field("busReach", &TrafficLight::busReach)
         .field("signals", &TrafficLight::signals);
     c.sequence("Cycle", &TrafficLight::Cycle);
 }

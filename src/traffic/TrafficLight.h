@@ -35,17 +35,23 @@ inline constexpr int kLightPhases = 6;
 // so does a car standing in the queue behind it, until its way turns green. A
 // car past the stop line is never held, so whatever is in the junction clears
 // it, and the cycle goes on whatever waits, so no car waits for ever. The
-// player's vehicle entering the junction against red counts a red light run.
+// lights give the bus priority, as a city's bus lanes have it: the bus coming
+// up to the junction cuts the other way's green short and keeps its own a
+// little longer, never stopping the cycle. The player's vehicle entering the
+// junction against red counts a red light run.
 class TrafficLight : public engine::Behaviour {
   public:
     float greenSeconds = 9.0f;
     float amberSeconds = 2.5f;
     float clearSeconds = 1.5f;
-    int firstPhase = 0;          // a LightPhase: where the cycle begins when the light comes on
-    float stopLine = 13.5f;      // metres from the centre to a car standing at the line (its middle)
-    float boxEdge = 8.0f;        // metres from the centre to where the junction begins
-    float queueLength = 30.0f;   // metres behind the stop line in which a standing car is queued
-    float approachWidth = 7.0f;  // metres from the street's middle that an approach reaches
+    int firstPhase = 0;            // a LightPhase: where the cycle begins when the light comes on
+    float stopLine = 13.5f;        // metres from the centre to a car standing at the line (its middle)
+    float boxEdge = 8.0f;          // metres from the centre to where the junction begins
+    float queueLength = 30.0f;     // metres behind the stop line in which a standing car is queued
+    float approachWidth = 7.0f;    // metres from the street's middle that an approach reaches
+    float minGreenSeconds = 3.0f;  // the least a green cut short for the bus lasts
+    float extendSeconds = 12.0f;   // how much longer a green is kept while the bus comes up to it
+    float busReach = 80.0f;        // metres before the stop line from which the bus asks for its green
     // The lamp heads, each facing the traffic it shows to.
     engine::Array<engine::Ref<engine::ModelRenderer>> signals;
 
@@ -74,6 +80,7 @@ class TrafficLight : public engine::Behaviour {
         float ahead = 0.0f;
     };
     std::optional<Approach> approachOf(const engine::Vec3& position, const engine::Vec3& heading) const;
+    double phaseSeconds() const;
     void showLamps();
     void findCars();
     void holdCars();
@@ -86,6 +93,9 @@ class TrafficLight : public engine::Behaviour {
         const engine::PathMover* mover = nullptr;
     };
     LightPhase phase_ = LightPhase::NorthSouthGo;
+    long long ticks_ = 0;  // the cycle's steps into the phase
+    enum class Way { None, NorthSouth, EastWest };
+    Way busWants_ = Way::None;  // the way the bus comes up to the junction on
     std::vector<Car> cars_;
     bool carsFound_ = false;
     std::optional<float> playerAhead_;  // the player's distance before the centre last frame

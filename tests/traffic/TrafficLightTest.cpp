@@ -317,6 +317,42 @@ TEST(TrafficLightRun, CountsTheBusEnteringTheJunctionOnRed) {
     }
 }
 
+// The bus coming up the north-south street: when its way turns green, and
+// how long that green lasts, the bus standing `from` metres before the centre.
+TEST(TrafficLightPriority, TheBusCutsTheOtherGreenShortAndKeepsItsOwn) {
+    struct Case {
+        const char* name;
+        LightPhase first;
+        float from;
+        double greenFrom, greenUntil;  // seconds after the start, to the tick
+    };
+    const double tail = kAmber + kClear;
+    const Case cases[] = {
+        // Far off: the cycle as it is.
+        {"too far to ask", LightPhase::EastWestGo, 150.0f, kGreen + tail, 2 * kGreen + tail},
+        // Asking at the red: the other way's green lasts its least.
+        {"at the red", LightPhase::EastWestGo, 30.0f, 3.0 + tail, 3.0 + tail + kGreen + 12.0},
+        // Asking at its own green: kept on longer.
+        {"at its green", LightPhase::NorthSouthGo, 30.0f, 0.0, kGreen + 12.0},
+    };
+    for (const Case& c : cases) {
+        Junction j(c.first);
+        j.bus->setPosition({kLane, 0.0f, -c.from});
+        j.tw.start();
+        double firstGreen = -1.0, lastGreen = -1.0;
+        for (int f = 0; f < 60 * 40; ++f) {
+            j.tw.step();
+            const double t = (f + 1) / 60.0;
+            if (j.light->aspectFor({0, 0, 1}) == Aspect::Green) {
+                if (firstGreen < 0.0) firstGreen = t;
+                if (lastGreen < 0.0 || t - lastGreen < 0.05) lastGreen = t;
+            }
+        }
+        EXPECT_NEAR(firstGreen < 0.05 ? 0.0 : firstGreen, c.greenFrom, 0.05) << c.name;
+        EXPECT_NEAR(lastGreen, c.greenUntil, 0.05) << c.name;
+    }
+}
+
 // Scene data places the light with its heads; its fields by name.
 TEST(TrafficLightData, SceneDataFillsTheLight) {
     testing_support::TestWorld tw;
@@ -324,7 +360,8 @@ TEST(TrafficLightData, SceneDataFillsTheLight) {
     ASSERT_TRUE(tw.loadJson(R"({"objects": [
         {"id": "light", "name": "Light", "components": [{"type": "TrafficLight", "greenSeconds": 7,
             "amberSeconds": 2, "clearSeconds": 1, "firstPhase": 3, "stopLine": 12.5, "boxEdge": 7.5,
-            "queueLength": 25, "approachWidth": 6.5, "signals": ["h1", "h2"]}], "children": [
+            "queueLength": 25, "approachWidth": 6.5, "minGreenSeconds": 3, "extendSeconds": 6,
+            "busReach": 50, "signals": ["h1", "h2"]}], "children": [
             {"id": "h1", "name": "Head 1", "components": [{"type": "ModelRenderer"}]},
             {"id": "h2", "name": "Head 2", "components": [{"type": "ModelRenderer"}]}]}
     ]})",
@@ -341,6 +378,9 @@ TEST(TrafficLightData, SceneDataFillsTheLight) {
     EXPECT_EQ(light->boxEdge, 7.5f);
     EXPECT_EQ(light->queueLength, 25.0f);
     EXPECT_EQ(light->approachWidth, 6.5f);
+    EXPECT_EQ(light->minGreenSeconds, 3.0f);
+    EXPECT_EQ(light->extendSeconds, 6.0f);
+    EXPECT_EQ(light->busReach, 50.0f);
     ASSERT_EQ(light->signals.size(), 2);
     EXPECT_EQ(light->phase(), LightPhase::EastWestGo);
     EXPECT_NE(engine::Registry::instance().find("TrafficLight")->sequence("Cycle"), nullptr);
