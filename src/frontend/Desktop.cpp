@@ -212,6 +212,7 @@ class DesktopGame {
     // The map's streets, read once a scene, and where the vehicle is on the route's line.
     MapStreets streets_;
     game::GuidanceTracker guidance_;
+    RedLightNotice redLight_;
     std::string note_;  // shown on screen while there is nothing to play
 
     int pixelWidth_ = 0, pixelHeight_ = 0;
@@ -907,6 +908,8 @@ void DesktopGame::drawFrame() {
         // Under the widgets, so that a panel coming up covers them.
         const engine::Scene& scene = world_->scene();
         gl::paintRunCoins(*ui_, fit, runCoinsLine(scene, app().runs().run()));
+        redLight_.update(app().runs().run(), world_->time());
+        gl::paintRedLightNotice(*ui_, fit, redLight_.line());
         if (drivingScene())
             gl::paintDashboard(*ui_, fit,
                                dashboardFor(scene, app().lamps().player(),

@@ -92,6 +92,20 @@ std::string distanceLabel(float metres) {
     return std::to_string(whole) + " m";
 }
 
+void RedLightNotice::update(const game::RunRecord& run, double worldSeconds) {
+    if (run.startedAt != runStarted_ || run.redLightsRun < counted_) {
+        runStarted_ = run.startedAt;
+        counted_ = run.redLightsRun;
+        shown_ = false;
+    }
+    if (run.redLightsRun > counted_) {
+        counted_ = run.redLightsRun;
+        since_ = worldSeconds;
+        shown_ = true;
+    }
+    if (shown_ && worldSeconds - since_ >= kRedLightNoticeSeconds) shown_ = false;
+}
+
 std::string_view holdLine(game::HoldPhase phase) {
     switch (phase) {
         case game::HoldPhase::Boarding:

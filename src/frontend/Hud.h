@@ -76,6 +76,23 @@ inline constexpr float kHoldLineHeight = 44.0f;
 // How much lower the guide and the hold line sit on a portrait canvas.
 inline constexpr float kPortraitHudDrop = 40.0f;
 
+// "Red light!" for a moment after the player's vehicle drove through a red
+// light, by the world's clock; a new run starts with nothing to say.
+class RedLightNotice {
+  public:
+    void update(const game::RunRecord& run, double worldSeconds);
+    std::string_view line() const { return shown_ ? "Red light!" : ""; }
+
+  private:
+    double runStarted_ = -1.0;
+    int counted_ = 0;
+    double since_ = 0.0;
+    bool shown_ = false;
+};
+inline constexpr double kRedLightNoticeSeconds = 2.5;
+// Under the hold line, which it never shares the screen with for long.
+inline constexpr Rect kRedLightNoticeBox{kCanvasWidth * 0.5f - 150.0f, 300.0f, 300.0f, 48.0f};
+
 // The free-drive HUD's coin line, "Coins 30": the coins of this run, not the
 // saved total. Empty outside a free-drive run or while its HUD is hidden.
 std::string runCoinsLine(const engine::Scene& scene, const game::RunRecord& run);

@@ -113,6 +113,12 @@ bool lampLit(engine::Lamp lamp, bool braking, const engine::Lamps& on) {
             return on.indicatorLeft;
         case engine::Lamp::IndicatorRight:
             return on.indicatorRight;
+        case engine::Lamp::Red:
+            return on.red;
+        case engine::Lamp::Amber:
+            return on.amber;
+        case engine::Lamp::Green:
+            return on.green;
         case engine::Lamp::Brake:
         case engine::Lamp::None:
             // A lit look outside a named lamp is a brake lamp, as the first models had them.

@@ -21,6 +21,7 @@
 #include "menus/RotateBus.h"
 #include "passengers/PassengerSitting.h"
 #include "traffic/NewTraffic.h"
+#include "traffic/TrafficLight.h"
 
 namespace game {
 namespace {
@@ -110,6 +111,9 @@ void RunTracker::begin(engine::World& world) {
     timer_ = nullptr;
     countdown_ = nullptr;
     freeComplete_ = freeFailed_ = freeTimeOver_ = gates_ = nullptr;
+    lights_.clear();
+    for (const auto& o : scene.objects())
+        if (const auto* light = o->getComponent<TrafficLight>()) lights_.push_back(light);
     if (scene.name() == kBusLevelScene) {
         run_.mode = RunMode::Bus;
         run_.level = MenuManager::levelNumber;
@@ -293,6 +297,11 @@ void RunTracker::observe(engine::World& world) {
         for (const Stop& stop : route_.read(world.scene()).stops) served += stop.served ? 1 : 0;
         run_.stopsServed = served;
     }
+    // Only the level in play counts.
+    int red = 0;
+    for (const TrafficLight* light : lights_)
+        if (light->object().activeInHierarchy()) red += light->redLightsRun;
+    run_.redLightsRun = red;
     run_.outcome = outcome;
     if (!run_.ended()) return;
     run_.endedAt = world.time();

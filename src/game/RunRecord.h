@@ -17,6 +17,7 @@ namespace game {
 class GamePlayManager;
 class Timer;
 class Coundowntimer;
+class TrafficLight;
 
 enum class RunMode { None, Bus, FreeDrive };
 enum class RunOutcome { Playing, Completed, TimeUp, Failed };
@@ -103,6 +104,7 @@ class RunTracker {
     engine::SceneObject* freeFailed_ = nullptr;
     engine::SceneObject* freeTimeOver_ = nullptr;
     engine::SceneObject* gates_ = nullptr;
+    std::vector<const TrafficLight*> lights_;
     RouteQuery route_;
     std::vector<Listener> listeners_;
 

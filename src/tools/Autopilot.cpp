@@ -11,6 +11,7 @@
 #include "engine/physics/PathMover.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Vehicle.h"
+#include "traffic/TrafficLight.h"
 
 namespace tools {
 namespace {
@@ -28,6 +29,12 @@ constexpr float kForeseeSeconds = 3.0f;  // how far ahead a moving car's course 
 constexpr float kCornerWidening = 1.15f;
 constexpr float kCarBlind = 5.5f;  // metres ahead of a traffic car's front its detection zone misses
 constexpr float kArcStep = 1.0f;   // metres between the points of a rounded corner
+// The firmest braking it uses for a light that changes in front of it; beyond
+// that it drives on through the amber.
+constexpr float kLightBrake = 5.0f;        // m/s²
+constexpr float kCrossingWidth = 3.0f;     // metres of crossing before a junction: the bus stops short of it
+constexpr float kStraightAhead = 0.9f;     // the route's way within about 25 degrees of a street
+constexpr float kLightsLookAhead = 90.0f;  // metres
 
 engine::Vec3 flat(engine::Vec3 v) {
     v.y = 0.0f;
@@ -155,8 +162,10 @@ const Autopilot::Candidates& Autopilot::candidates() {
     if (candidates_.scene == world_.scenesStarted()) return candidates_;
     candidates_ = {};
     candidates_.scene = world_.scenesStarted();
-    for (const auto& o : world_.scene().objects())
+    for (const auto& o : world_.scene().objects()) {
         if (o->tag() == "Traffic") candidates_.traffic.push_back(o.get());
+        if (const auto* light = o->getComponent<game::TrafficLight>()) candidates_.lights.push_back(light);
+    }
     return candidates_;
 }
 
@@ -329,6 +338,52 @@ float Autopilot::trafficAhead(float reach) const {
     return nearest;
 }
 
+float Autopilot::lightAhead(float mps) {
+    const engine::BoxCollider* own = solidBox(*vehicle_);
+    if (!own) return -1.0f;
+    float front = 0.0f;
+    for (const glm::vec2& p : outline(*own, *vehicle_)) front = std::max(front, p.y);
+    const engine::Vec3 here = flat(vehicle_->position());
+    const auto gapTo = [&](const game::TrafficLight& light, glm::vec2 axis) {
+        const engine::Vec3 c = flat(light.object().position());
+        return glm::dot(glm::vec2(c.x - here.x, c.z - here.z), axis) - front -
+               (light.boxEdge + kCrossingWidth);
+    };
+    if (stoppingAt_) {
+        if (stoppingAt_->object().activeInHierarchy() &&
+            stoppingAt_->aspectFor({stoppingWay_.x, 0.0f, stoppingWay_.y}) != game::Aspect::Green)
+            return std::max(gapTo(*stoppingAt_, stoppingWay_), 0.0f);
+        stoppingAt_ = nullptr;
+    }
+    // The way the route goes at the vehicle, along one street or the other; on
+    // a corner already, it is in the junction.
+    const engine::Vec3 d = flat(pointAt(progress_ + 1.0f) - pointAt(progress_));
+    if (glm::length(d) < 1e-3f) return -1.0f;
+    const glm::vec2 way = glm::normalize(glm::vec2(d.x, d.z));
+    const glm::vec2 axis = std::abs(way.y) >= std::abs(way.x) ? glm::vec2(0.0f, way.y < 0.0f ? -1.0f : 1.0f)
+                                                              : glm::vec2(way.x < 0.0f ? -1.0f : 1.0f, 0.0f);
+    if (glm::dot(way, axis) < kStraightAhead) return -1.0f;
+    const float stopping = mps * mps / (2.0f * kLightBrake);
+    float nearest = -1.0f;
+    for (const game::TrafficLight* light : candidates_.lights) {
+        if (!light->object().activeInHierarchy()) continue;
+        const engine::Vec3 c = flat(light->object().position());
+        const glm::vec2 toCentre(c.x - here.x, c.z - here.z);
+        if (glm::length(toCentre) > kLightsLookAhead) continue;
+        if (std::abs(toCentre.x * axis.y - toCentre.y * axis.x) > light->approachWidth) continue;
+        if (light->aspectFor({axis.x, 0.0f, axis.y}) == game::Aspect::Green) continue;
+        const float gap = gapTo(*light, axis);
+        // Over the line already, or too close to stop: through it goes.
+        if (gap < -0.5f || gap + 0.5f < stopping) continue;
+        if (nearest < 0.0f || gap < nearest) {
+            nearest = gap;
+            stoppingAt_ = light;
+            stoppingWay_ = axis;
+        }
+    }
+    return nearest;
+}
+
 engine::Vec3 Autopilot::pointAt(float arc) const {
     for (std::size_t i = 0; i + 1 < line_.size(); ++i) {
         if (arc <= arcs_[i + 1]) {
@@ -349,6 +404,7 @@ void Autopilot::drive(engine::InputFrame& in) {
         arcs_.clear();
         stops_.clear();
         progress_ = 0.0f;
+        stoppingAt_ = nullptr;
         scene_ = world_.scenesStarted();
     }
     trafficGap_ = -1.0f;
@@ -413,6 +469,9 @@ void Autopilot::drive(engine::InputFrame& in) {
     if (trafficGap_ >= 0.0f)
         want =
             std::min(want, 3.6f * std::sqrt(2.0f * kTrafficBrake * std::max(trafficGap_ - kKeepBack, 0.0f)));
+    const float toLight = lightAhead(mps);
+    if (toLight >= 0.0f)
+        want = std::min(want, 3.6f * std::sqrt(2.0f * kTrafficBrake * std::max(toLight - 1.0f, 0.0f)));
     if (want <= 0.5f) {
         in.throttle = 0.0f;
         in.brake = speed > 0.5f ? 1.0f : 0.0f;

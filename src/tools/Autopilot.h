@@ -13,6 +13,10 @@ class World;
 class SceneObject;
 }  // namespace engine
 
+namespace game {
+class TrafficLight;
+}  // namespace game
+
 namespace tools {
 
 // Drives the active vehicle tagged "Player" along the line of the active
@@ -24,7 +28,9 @@ namespace tools {
 // the route's end. Like a careful driver it keeps its distance from a traffic
 // car (tag "Traffic") in its way or about to drive into it, and drives on past
 // one whose detection zone holds the vehicle (that car is waiting for it) or
-// that is about to run into it from too close to stop. It stands in for the
+// that is about to run into it from too close to stop. It stops at a traffic
+// light that is not green for it while it can still stop short of the
+// crossing, and drives on through amber when it cannot. It stands in for the
 // player: it only sets the driving axes
 // of the input frame, as a player's pedals and wheel would.
 class Autopilot {
@@ -53,6 +59,7 @@ class Autopilot {
     struct Candidates {
         std::uint64_t scene = 0;                    // World::scenesStarted() when picked; 0 before
         std::vector<engine::SceneObject*> traffic;  // tagged "Traffic"
+        std::vector<const game::TrafficLight*> lights;
     };
     const Candidates& candidates();
     // The route when it has a line and there is a vehicle to drive it.
@@ -62,6 +69,11 @@ class Autopilot {
     void roundCorners(const std::vector<engine::Vec3>& line, float radius);
     float desiredSpeed(float arc) const;
     float trafficAhead(float reach) const;
+    // Metres from the vehicle's front to the crossing of the junction ahead
+    // whose light tells it to stop, when it can stop there at `mps`; negative
+    // when none does. Once it stops for a light it stays stopped until that
+    // light lets it go, however near the line it came to stand.
+    float lightAhead(float mps);
     engine::Vec3 pointAt(float arc) const;  // on the line, `arc` metres from its start
 
     engine::World& world_;
@@ -77,6 +89,8 @@ class Autopilot {
     std::vector<Corner> corners_;
     float progress_ = 0.0f;
     float trafficGap_ = -1.0f;
+    const game::TrafficLight* stoppingAt_ = nullptr;
+    glm::vec2 stoppingWay_{0.0f};  // the street it stands on there, along its travel
     Candidates candidates_;
     game::RouteQuery route_;
 };

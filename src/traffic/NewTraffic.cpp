@@ -13,12 +13,33 @@ engine::PathMover& NewTraffic::mover() const {
     return *m;
 }
 
-void NewTraffic::halt() const {
-    mover().changeSpeed(0.0f);
+void NewTraffic::halt() {
+    if (heldForLight_)
+        speedAfterLight_ = 0.0f;
+    else
+        mover().changeSpeed(0.0f);
 }
 
-void NewTraffic::go() const {
-    mover().changeSpeed(5.0f);
+void NewTraffic::go() {
+    if (heldForLight_)
+        speedAfterLight_ = 5.0f;
+    else
+        mover().changeSpeed(5.0f);
+}
+
+void NewTraffic::holdForLight(bool held) {
+    if (held == heldForLight_) return;
+    engine::PathMover& m = mover();
+    if (held) {
+        speedAfterLight_ = m.speed;
+        m.changeSpeed(0.0f);
+        setWheels(false);
+        heldForLight_ = true;
+    } else {
+        heldForLight_ = false;
+        m.changeSpeed(speedAfterLight_);
+        setWheels(speedAfterLight_ > 0.0f);
+    }
 }
 
 // Collected afresh every time, so wheels shown or hidden since the last stop
@@ -26,7 +47,7 @@ void NewTraffic::go() const {
 // wheels once and allocates nothing after the first time.
 void NewTraffic::setWheels(bool spinning) {
     tyres.items().clear();
-    gatherWheels(object(), spinning);
+    gatherWheels(object(), spinning && !heldForLight_);
 }
 
 void NewTraffic::gatherWheels(engine::SceneObject& o, bool spinning) {

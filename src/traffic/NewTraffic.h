@@ -28,12 +28,21 @@ class NewTraffic : public engine::Behaviour {
 
     static void describe(engine::ClassBuilder<NewTraffic>& c);
 
+    // A traffic light holds the car at its red: the car stands with still
+    // wheels, while its own stops and goes are kept and take effect when the
+    // light lets it go. Never held unless a light says so.
+    void holdForLight(bool held);
+    bool heldForLight() const { return heldForLight_; }
+
   private:
     engine::PathMover& mover() const;
-    void halt() const;
-    void go() const;
+    void halt();
+    void go();
     void setWheels(bool spinning);
     void gatherWheels(engine::SceneObject& o, bool spinning);
+
+    bool heldForLight_ = false;
+    float speedAfterLight_ = 0.0f;  // the speed its own rules chose last, for when the light lets go
 };
 
 }  // namespace game

@@ -12,9 +12,12 @@
 #include "engine/physics/PathMover.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/Vehicle.h"
 #include "flow/GamePlayManager.h"
 #include "passengers/PassengersController.h"
 #include "tools/Autopilot.h"
+#include "traffic/NewTraffic.h"
+#include "traffic/TrafficLight.h"
 
 using content_testing::ContentWorld;
 
@@ -137,6 +140,18 @@ TEST_P(AutopilotLevel, PlaysFromTheMenusLevelButtonToTheCompletionPanel) {
     // The bus keeps to the paved road, round every corner too: it turns from its lane.
     const content_testing::Paving road(w.world().scene());
     int offRoad = 0;
+    // The level's traffic lights: how long each car waits at one, and how long
+    // the bus stands anywhere but at a station, so that a wait that never ends shows.
+    std::vector<const game::TrafficLight*> lights;
+    for (const auto& o : w.world().scene().objects())
+        if (const auto* light = o->getComponent<game::TrafficLight>(); light && o->activeInHierarchy())
+            lights.push_back(light);
+    std::vector<double> heldSince(cars.size(), -1.0);
+    std::vector<const game::NewTraffic*> zones;
+    for (const TrafficCar& c : cars)
+        zones.push_back(c.object->getComponentsInChildren<game::NewTraffic>(true).at(0));
+    int carsHeld = 0;
+    double longestHold = 0.0, standing = 0.0, longestStand = 0.0;
     while (t < limit && !w.activeAt("Gameplay UI/Level Complete") && !w.activeAt("Gameplay UI/Time Up") &&
            !w.activeAt("Gameplay UI/Level Failed")) {
         pilot.drive(w.world().input().next());
@@ -151,8 +166,22 @@ TEST_P(AutopilotLevel, PlaysFromTheMenusLevelButtonToTheCompletionPanel) {
             if (!road.holds(engine::Vec3(corner.x, 0.0f, corner.y)) && offRoad++ == 0)
                 events << t << " s: a corner of the bus leaves the road at (" << corner.x << ", " << corner.y
                        << ")\n";
+        const auto* driven = w.world().scene().findWithTag("Player")->getComponent<engine::Vehicle>();
+        standing =
+            !now && std::abs(driven->speedKmh()) < 1.0f ? standing + testing_support::TestWorld::kFrame : 0.0;
+        if (standing > 0.0 && t > 5.0) longestStand = std::max(longestStand, standing);
         for (std::size_t k = 0; k < cars.size(); ++k) {
             TrafficCar& c = cars[k];
+            const auto* zone = zones[k];
+            if (zone->heldForLight() && heldSince[k] < 0.0) {
+                heldSince[k] = t;
+                ++carsHeld;
+                events << t << " s: " << c.object->name() << " waits at a red light\n";
+            } else if (!zone->heldForLight() && heldSince[k] >= 0.0) {
+                events << t << " s: " << c.object->name() << " goes at green\n";
+                heldSince[k] = -1.0;
+            }
+            if (heldSince[k] >= 0.0) longestHold = std::max(longestHold, t - heldSince[k]);
             c.observe(t, w.sound().plays(c.object->path() + "/Horn"), events);
             if (touching(*bus, *bodyBox(*c.object))) {
                 if (!c.touching) events << t << " s: the bus touches " << c.object->name() << "\n";
@@ -178,6 +207,19 @@ TEST_P(AutopilotLevel, PlaysFromTheMenusLevelButtonToTheCompletionPanel) {
         }
     }
     EXPECT_GT(stops, 0) << "no car ever stopped for the bus";
+    // Lights on the city set's routes only. The bus stops at every red; a car
+    // held at one goes within a cycle; the bus never stands for long outside
+    // a station, so neither waits for the other.
+    EXPECT_EQ(lights.empty(), !city || level == 20) << lights.size() << " lights";
+    int redRun = 0;
+    for (const game::TrafficLight* light : lights) redRun += light->redLightsRun;
+    EXPECT_EQ(redRun, 0) << "red lights the autopilot ran";
+    const double cycle =
+        lights.empty() ? 0.0
+                       : 2.0 * (lights[0]->greenSeconds + lights[0]->amberSeconds + lights[0]->clearSeconds);
+    EXPECT_LE(longestHold, cycle) << "the longest wait of a car at a light";
+    EXPECT_LT(longestStand, std::max(cycle, 15.0)) << "the longest the bus stood outside a station";
+    events << carsHeld << " waits of cars at red lights\n";
     const std::string clock = w.at("Gameplay UI/HUD/Clock/Time").getComponent<engine::Text>()->text;
     EXPECT_GE(secondsShown(clock), kSeconds[level - 1] / 4) << "completed with " << clock << " left";
     EXPECT_EQ(w.prefs().getInt("UnLockedLevelsCity"), city ? level + 1 : 11);

@@ -197,6 +197,60 @@ TEST(HoldLine, EachPhaseOfAStationsHoldSaysWhatIsHappening) {
 
 // The dashboard, small or whole, stays on the canvas and off every touch
 // control, in landscape and in portrait.
+// The notice comes with each red light run and goes after its time; a new
+// run starts without it, whatever the last one counted.
+TEST(RedLightNotice, ShownForAMomentAfterEachRedLightRun) {
+    struct Frame {
+        double at;
+        double started;
+        int count;
+        bool shown;
+    };
+    const std::vector<std::pair<const char*, std::vector<Frame>>> cases = {
+        {"none run", {{0.0, 0.0, 0, false}, {5.0, 0.0, 0, false}}},
+        {"one, then gone",
+         {{0.0, 0.0, 0, false},
+          {1.0, 0.0, 1, true},
+          {3.4, 0.0, 1, true},
+          {3.5, 0.0, 1, false},
+          {9.0, 0.0, 1, false}}},
+        {"a second one brings it back",
+         {{0.0, 0.0, 0, false},
+          {1.0, 0.0, 1, true},
+          {4.0, 0.0, 1, false},
+          {6.0, 0.0, 2, true},
+          {8.4, 0.0, 2, true},
+          {8.6, 0.0, 2, false}}},
+        {"a second one soon after keeps it up",
+         {{0.0, 0.0, 0, false},
+          {1.0, 0.0, 1, true},
+          {3.0, 0.0, 2, true},
+          {5.4, 0.0, 2, true},
+          {5.6, 0.0, 2, false}}},
+        {"a restart begins afresh",
+         {{0.0, 0.0, 0, false},
+          {1.0, 0.0, 1, true},
+          {2.0, 2.0, 0, false},
+          {2.1, 2.0, 0, false},
+          {3.0, 2.0, 1, true}}},
+        {"the next run carries its count", {{0.0, 0.0, 0, false}, {1.0, 0.0, 2, true}, {2.0, 2.0, 2, false}}},
+    };
+    for (const auto& [name, frames] : cases) {
+        frontend::RedLightNotice notice;
+        for (const Frame& f : frames) {
+            game::RunRecord run;
+            run.mode = game::RunMode::Bus;
+            run.startedAt = f.started;
+            run.redLightsRun = f.count;
+            notice.update(run, f.at);
+            EXPECT_EQ(notice.line().empty(), !f.shown) << name << " at " << f.at << " s";
+            if (f.shown) {
+                EXPECT_EQ(notice.line(), "Red light!");
+            }
+        }
+    }
+}
+
 TEST(Dashboard, ClearOfTheTouchControlsOnEveryShape) {
     const std::pair<float, float> canvases[] = {
         {1280, 720}, {720, 1280}, {1560, 720}, {1280, 960}, {720, 1560}};

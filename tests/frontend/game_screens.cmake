@@ -58,6 +58,14 @@ elseif(SHOT STREQUAL "level-edge-barrier")
   set(args --level 11 --autoplay)
   set(at 9)
   set(checks "2000 #F29E1A #29944D #FFFFFF")
+elseif(SHOT STREQUAL "traffic-light-red")
+  # A junction whose east-west way has a long green: the traffic car coming up
+  # the north-south street stops at the line, beside its light showing red.
+  set(args --scene-file ${CMAKE_CURRENT_LIST_DIR}/lights/junction.json)
+  set(at 7)
+  # The lit red lamp, whose like nothing else in the picture shows, and the
+  # car's red paint, near and large at the line.
+  set(checks "80 #FF2C1A --tolerance 6" "600 #BB2023 #6F1314 --tolerance 4")
 elseif(SHOT STREQUAL "garage")
   set(args --scene Garage)
   set(at 3)

@@ -9,6 +9,7 @@
 #include "game/App.h"
 #include "game/LevelStart.h"
 #include "game/RunRecord.h"
+#include "traffic/TrafficLight.h"
 
 namespace {
 
@@ -84,6 +85,30 @@ TEST(RunRecord, AFreeDriveFailureEndsTheRunAndARestartBeginsANewOne) {
     r.frames(1);
     ASSERT_EQ(r.ended.size(), 2u);
     EXPECT_EQ(r.ended[1].outcome, RunOutcome::Completed);
+}
+
+// The red lights run are those of the level in play; a city level has lights,
+// an off-road one none.
+TEST(RunRecord, CountsTheRedLightsOfTheLevelInPlay) {
+    for (const int level : {1, 11}) {
+        Runs r;
+        std::string error;
+        ASSERT_TRUE(game::startBusLevel(r.w.world(), level, 0, error)) << error;
+        r.frames(30);
+        std::vector<game::TrafficLight*> mine, others;
+        for (const auto& o : r.w.world().scene().objects())
+            if (auto* light = o->getComponent<game::TrafficLight>())
+                (o->activeInHierarchy() ? mine : others).push_back(light);
+        EXPECT_EQ(mine.empty(), level > 10) << "level " << level;
+        EXPECT_FALSE(others.empty());
+        EXPECT_EQ(r.app.run().redLightsRun, 0);
+        for (game::TrafficLight* light : others) light->redLightsRun = 3;
+        for (std::size_t k = 0; k < mine.size(); ++k) mine[k]->redLightsRun = static_cast<int>(k % 2) + 1;
+        r.frames(1);
+        int expected = 0;
+        for (std::size_t k = 0; k < mine.size(); ++k) expected += static_cast<int>(k % 2) + 1;
+        EXPECT_EQ(r.app.run().redLightsRun, expected) << "level " << level;
+    }
 }
 
 TEST(RunRecord, ABusLevelFailsOnlyByTheBusBeingLost) {

@@ -11,7 +11,7 @@ import random
 
 from .scene import obj, comp, mesh, collider, prefab, road, tree, ground, plots_between, block, barrier, ring, BOX, CYLINDER, SPHERE, PLANE
 from .ui import W, H, bind, panel, text, image, button
-from . import models, setpieces
+from . import lights, models, setpieces
 from .materials import BUS_BODIES
 from .menus import LINKS
 
@@ -486,6 +486,10 @@ def level_root(level, model_of):
     route_pts = [start] + lane[1:last_leg + 1] + [tail]
     kids.append(obj("Route", id=f"{L}route", pos=local(0, 0), comps=[
         comp("Path", points=[[p[0], 0, p[1]] for p in route_pts])]))
+    # The city set's routes have lights; the off-road set's have none, even where level 20 starts in town.
+    junctions = [(n, node_xz(n)) for n in nodes[1:last_leg + 1] if n[0] == "c"] if is_city(level) else []
+    if junctions:
+        kids.append(obj("Traffic Lights", children=lights.route_lights(L, junctions, local)))
     loops = traffic_loops(level, nodes, legs, start)
     kids.append(obj("PathManager", tag="PathManager", pos=local(0, 0), children=[
         obj(f"Traffic Path {i + 1}", comps=[comp("Path", points=[[p[0], 0, p[1]] for p in loop])])

@@ -5,7 +5,7 @@ import os
 import sys
 import tempfile
 
-from . import city, figures, setpieces, vehicles
+from . import city, figures, lights, setpieces, vehicles
 from .glb import triangles, write_glb
 
 
@@ -58,6 +58,10 @@ def main():
     write_all(args[0] if args else shipped)
 
 
+# The lit looks each file carries beside the vehicles' lamps.
+LIT = {"traffic_light.glb": vehicles.LIT + lights.LIT}
+
+
 def write_all(out, quiet=False):
     os.makedirs(out, exist_ok=True)
     # The pictures the city's models name, in the folder beside theirs.
@@ -71,11 +75,12 @@ def write_all(out, quiet=False):
     models["offroad.glb"] = setpieces.offroad()
     models["freedrive.glb"] = setpieces.freedrive()
     models["showroom.glb"] = setpieces.showroom()
+    models["traffic_light.glb"] = lights.traffic_light()
     for m in range(len(figures.shapes.FIGURES)):
         models[figures.shapes.figure_file(m)] = figures.figure(m)
     for name, roots in models.items():
         check_winding(roots, name)
-        write_glb(os.path.join(out, name), roots, extra_materials=vehicles.LIT)
+        write_glb(os.path.join(out, name), roots, extra_materials=LIT.get(name, vehicles.LIT))
         if not quiet:
             print(f"{name}: {triangles(roots)} triangles")
 

@@ -40,6 +40,10 @@ struct Lamps {
     bool head = false;
     bool indicatorLeft = false;  // lit in its blink
     bool indicatorRight = false;
+    // A traffic light's, as its cycle shows them.
+    bool red = false;
+    bool amber = false;
+    bool green = false;
     friend bool operator==(const Lamps&, const Lamps&) = default;
 };
 

@@ -28,6 +28,9 @@ Lamp lampNamed(std::string_view nodeName) {
     if (nodeName == "HeadLamps") return Lamp::Head;
     if (nodeName == "Indicator_L") return Lamp::IndicatorLeft;
     if (nodeName == "Indicator_R") return Lamp::IndicatorRight;
+    if (nodeName == "Signal_Red") return Lamp::Red;
+    if (nodeName == "Signal_Amber") return Lamp::Amber;
+    if (nodeName == "Signal_Green") return Lamp::Green;
     return Lamp::None;
 }
 

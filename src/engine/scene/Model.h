@@ -30,8 +30,9 @@ struct ModelPart {
 };
 
 // Which of a vehicle's lamps a node and everything under it belongs to, by
-// the node's name: "BrakeLamps", "HeadLamps", "Indicator_L", "Indicator_R".
-enum class Lamp : std::uint8_t { None, Brake, Head, IndicatorLeft, IndicatorRight };
+// the node's name: "BrakeLamps", "HeadLamps", "Indicator_L", "Indicator_R";
+// a traffic light's are "Signal_Red", "Signal_Amber", "Signal_Green".
+enum class Lamp : std::uint8_t { None, Brake, Head, IndicatorLeft, IndicatorRight, Red, Amber, Green };
 Lamp lampNamed(std::string_view nodeName);
 
 struct ModelNode {

@@ -88,6 +88,13 @@ void paintRunCoins(UiRenderer& ui, const CanvasFit& fit, const std::string& line
     ui.text(line, fit.toPixels(kRunCoinsBox), 28.0f * fit.scale, {1.0f, 0.85f, 0.2f, 1.0f});
 }
 
+void paintRedLightNotice(UiRenderer& ui, const CanvasFit& fit, std::string_view line) {
+    if (line.empty()) return;
+    const Rect box = fit.toPixels(kRedLightNoticeBox);
+    ui.framedRect(box, {0.75f, 0.08f, 0.06f, 0.92f}, std::max(1.0f, 2.0f * fit.scale));
+    ui.text(line, box, 30.0f * fit.scale, {1.0f, 1.0f, 1.0f, 1.0f});
+}
+
 void paintDashboard(UiRenderer& ui, const CanvasFit& fit, const std::optional<Dashboard>& dashboard) {
     if (!dashboard) return;
     const Dashboard& d = *dashboard;

@@ -27,6 +27,9 @@ void paintTurnHint(UiRenderer& ui, const CanvasFit& fit, const std::optional<gam
 // The free-drive HUD's coins of this run, in the HUD's own dark box; nothing when empty.
 void paintRunCoins(UiRenderer& ui, const CanvasFit& fit, const std::string& line);
 
+// The red light notice, on red; nothing when empty.
+void paintRedLightNotice(UiRenderer& ui, const CanvasFit& fit, std::string_view line);
+
 // The speed, the gear and, in the driver's view, the lamps' tell-tales.
 void paintDashboard(UiRenderer& ui, const CanvasFit& fit, const std::optional<Dashboard>& dashboard);
 
