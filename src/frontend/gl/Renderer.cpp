@@ -522,6 +522,7 @@ void Renderer::drawScene(const SceneFrame& f, int pixelWidth, int pixelHeight) {
             glPolygonOffset(-2.0f, -2.0f);
             // Lit a little by themselves, so that they read in a shadow as in the sun.
             glUniform3f(mesh_->emissive, 0.12f, 0.35f, 0.4f);
+            glBindTexture(GL_TEXTURE_2D, white_);
             drawInstances(*plane, f.routeMarks);
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
