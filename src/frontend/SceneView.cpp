@@ -167,7 +167,7 @@ void appendModelPieces(const engine::ModelRenderer& m, const engine::Assets& ass
         for (const engine::ModelPart& p : node.parts) {
             const engine::MaterialHandle h = lit && p.lit ? p.lit : p.material;
             const engine::Material* mat = p.paint && m.material ? m.material.get() : assets.material(h);
-            into.push_back({p.mesh, mat, at});
+            into.push_back({p.mesh, mat, at, lit && p.lit});
         }
     }
 }
@@ -422,7 +422,7 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
                                                               1.0f)));
                     }
                     if (f.hasCamera &&
-                        (!frustum.intersectsSphere(center, radius) || tooSmall(center, radius))) {
+                        (!frustum.intersectsSphere(center, radius) || (!p.lit && tooSmall(center, radius)))) {
                         ++f.culled;
                         continue;
                     }

@@ -121,6 +121,7 @@ struct ModelPiece {
     engine::MeshHandle mesh;
     const engine::Material* material = nullptr;  // none: the default grey
     glm::mat4 model;
+    bool lit = false;  // a lamp showing its lit look: drawn however small, as it is read from afar
 };
 // A model renderer's pieces: the model's, where it was read, or else its
 // placeholder box in the placeholder's marking. A vehicle's brake lamps show

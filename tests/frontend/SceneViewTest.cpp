@@ -539,3 +539,34 @@ TEST(RenderSettings, TheScenesPixelsFollowTheRenderScale) {
         EXPECT_EQ(frontend::scenePixels(s, c.width, c.height), c.pixels) << c.scale << " of " << c.width;
     }
 }
+
+// A lamp that is lit is read from afar, however small: Low leaves out a far
+// traffic light's dark lamps but never the one showing.
+TEST(SceneFrame, LowKeepsALitLampHoweverFar) {
+    testing_support::TestWorld tw;
+    tw.add<Camera>(tw.make("Camera"));
+    auto& light = tw.add<engine::ModelRenderer>(tw.make("Light"));
+    light.model = "models/traffic_light.glb";
+    light.size = {0.5f, 4.2f, 0.5f};
+    light.object().setPosition({0, 0, 120});
+    light.lamps.red = true;
+    tw.start();
+    ASSERT_NE(light.loaded(), nullptr);
+    const engine::Assets& assets = tw.world().assets();
+    const auto shown = [&](frontend::Quality q, const std::string& material) {
+        frontend::RenderSettings s;
+        s.quality = q;
+        const auto f =
+            frontend::buildSceneFrame(tw.world().scene(), 1.0f, game::routeOf(tw.world().scene()), s);
+        int n = 0;
+        for (const frontend::Batch& b : f.batches)
+            if (const engine::Material* m = assets.material(b.material);
+                m && m->name.ends_with("#" + material))
+                n += static_cast<int>(b.count);
+        return n;
+    };
+    EXPECT_GT(shown(frontend::Quality::Medium, "SignalRed_On"), 0);
+    EXPECT_GT(shown(frontend::Quality::Medium, "SignalGreen"), 0);
+    EXPECT_GT(shown(frontend::Quality::Low, "SignalRed_On"), 0);
+    EXPECT_EQ(shown(frontend::Quality::Low, "SignalGreen"), 0);
+}

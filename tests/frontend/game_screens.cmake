@@ -89,7 +89,8 @@ elseif(SHOT STREQUAL "free-drive-finish-arch")
   set(checks "1000 #FFFFFF" "2500 #121212 #C4C7C2 --tolerance 3")
 elseif(SHOT STREQUAL "free-drive-ramp")
   # Free drive 1's first stretch: the ramp beside the road on the right, its
-  # orange stripes across the deck.
+  # orange stripes across the deck. The corner map would cover it.
+  set(settings_text "{\"minimap\": \"off\"}")
   set(args --free-level 1 --autoplay --click-at 2 640 440)
   set(at 3)
   set(checks "1000 #FFFFFF" "4000 #FFBE1F --tolerance 2")
