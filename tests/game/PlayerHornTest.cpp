@@ -102,8 +102,9 @@ TEST(PlayerHorn, TrafficStopsAndGoesAsItWouldWithoutIt) {
             ASSERT_FALSE(quiet.hornHeard()) << "level " << level << " frame " << f;
             const auto cars = traffic(honking.w.world());
             ASSERT_EQ(cars, traffic(quiet.w.world())) << "level " << level << " frame " << f;
-            // The whole state now and then: cheaper, and a drift once started stays.
-            if (f % 10 == 0) {
+            // The whole state once a second and at the end: a digest costs more than
+            // a frame under the sanitizers, and a drift once started stays.
+            if (f % 60 == 0 || f == frames - 1) {
                 ASSERT_EQ(tools::stateHash(honking.w.world()), tools::stateHash(quiet.w.world()))
                     << "level " << level << " frame " << f;
             }
