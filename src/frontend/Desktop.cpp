@@ -1018,17 +1018,6 @@ void DesktopGame::playScript(double elapsed) {
             e.motion.yrel = input.y;
             break;
         case ScriptedInput::Kind::Click:
-            e.type = SDL_MOUSEBUTTONDOWN;
-            e.button.windowID = SDL_GetWindowID(window_);
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = SDL_PRESSED;
-            e.button.clicks = 1;
-            e.button.x = input.x;
-            e.button.y = input.y;
-            scriptedRelease_ = e;
-            scriptedRelease_->type = SDL_MOUSEBUTTONUP;
-            scriptedRelease_->button.state = SDL_RELEASED;
-            break;
         case ScriptedInput::Kind::Hold:
             e.type = SDL_MOUSEBUTTONDOWN;
             e.button.windowID = SDL_GetWindowID(window_);
@@ -1037,15 +1026,21 @@ void DesktopGame::playScript(double elapsed) {
             e.button.clicks = 1;
             e.button.x = input.x;
             e.button.y = input.y;
-            // The drag comes a frame later, as a thumb's would; the button stays down.
-            scriptedRelease_ = SDL_Event{};
-            scriptedRelease_->type = SDL_MOUSEMOTION;
-            scriptedRelease_->motion.windowID = e.button.windowID;
-            scriptedRelease_->motion.state = SDL_BUTTON_LMASK;
-            scriptedRelease_->motion.x = input.toX;
-            scriptedRelease_->motion.y = input.toY;
-            scriptedRelease_->motion.xrel = input.toX - input.x;
-            scriptedRelease_->motion.yrel = input.toY - input.y;
+            if (input.kind == ScriptedInput::Kind::Hold) {
+                // The drag comes a frame later, as a thumb's would; the button stays down.
+                scriptedRelease_ = SDL_Event{};
+                scriptedRelease_->type = SDL_MOUSEMOTION;
+                scriptedRelease_->motion.windowID = e.button.windowID;
+                scriptedRelease_->motion.state = SDL_BUTTON_LMASK;
+                scriptedRelease_->motion.x = input.toX;
+                scriptedRelease_->motion.y = input.toY;
+                scriptedRelease_->motion.xrel = input.toX - input.x;
+                scriptedRelease_->motion.yrel = input.toY - input.y;
+                break;
+            }
+            scriptedRelease_ = e;
+            scriptedRelease_->type = SDL_MOUSEBUTTONUP;
+            scriptedRelease_->button.state = SDL_RELEASED;
             break;
     }
     SDL_PushEvent(&e);

@@ -505,27 +505,23 @@ void Renderer::drawScene(const SceneFrame& f, int pixelWidth, int pixelHeight) {
     }
 
     glUseProgram(mesh_->id);
-    if (f.assets && !f.sprites.empty())
-        if (const Mesh* plane = mesh(*f.assets, f.assets->builtinMeshes().plane)) {
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(-2.0f, -2.0f);
-            glUniform3f(mesh_->emissive, 0.0f, 0.0f, 0.0f);
-            glBindTexture(GL_TEXTURE_2D, white_);
-            drawInstances(*plane, f.sprites);
-            glDisable(GL_POLYGON_OFFSET_FILL);
-        }
-    if (f.assets && !f.routeMarks.empty())
-        if (const Mesh* plane = mesh(*f.assets, f.assets->builtinMeshes().plane)) {
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(-2.0f, -2.0f);
-            // Lit a little by themselves, so that they read in a shadow as in the sun.
-            glUniform3f(mesh_->emissive, 0.12f, 0.35f, 0.4f);
-            glBindTexture(GL_TEXTURE_2D, white_);
-            drawInstances(*plane, f.routeMarks);
-            glDisable(GL_POLYGON_OFFSET_FILL);
-        }
+    // Flat marks laid on the ground (sprites, the route's chevrons): untextured,
+    // pulled towards the eye so the road under them does not show through.
+    const auto drawOnGround = [&](const std::vector<MeshInstance>& marks, glm::vec3 emissive) {
+        if (!f.assets || marks.empty()) return;
+        const Mesh* plane = mesh(*f.assets, f.assets->builtinMeshes().plane);
+        if (!plane) return;
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-2.0f, -2.0f);
+        glUniform3f(mesh_->emissive, emissive.r, emissive.g, emissive.b);
+        glBindTexture(GL_TEXTURE_2D, white_);
+        drawInstances(*plane, marks);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    };
+    drawOnGround(f.sprites, glm::vec3(0.0f));
+    // Lit a little by themselves, so that they read in a shadow as in the sun.
+    drawOnGround(f.routeMarks, {0.12f, 0.35f, 0.4f});
     glEnable(GL_CULL_FACE);
     drawBatches(f, f.transparent);
     drawMarkers(f, viewProjection);
