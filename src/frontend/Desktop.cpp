@@ -239,6 +239,7 @@ class DesktopGame {
     std::unique_ptr<game::ReplayPlayback> playback_;
     std::optional<game::GhostTrack> ghost_;
     std::uint64_t ghostScene_ = 0;  // World::scenesStarted() it was read for
+    game::LevelClock ghostClock_;
     // The player's game's static fields while a replay plays over them: every
     // class's statics are shared by both, one at a time.
     std::vector<std::pair<const engine::StaticInfo*, nlohmann::json>> parkedStatics_;
@@ -901,9 +902,11 @@ std::optional<game::GhostPose> DesktopGame::ghostPose() {
                 world_->log().warning("the level's best run does not drive along: " + why);
         }
     }
-    if (!ghost_ || !settings_.ghost || run.mode != game::RunMode::FreeDrive || run.ended())
+    const std::optional<double> time = ghostClock_.observe(*world_, run);
+    // Before the clock runs the ghost would only stand inside the player's vehicle.
+    if (!ghost_ || !time || !settings_.ghost || run.mode != game::RunMode::FreeDrive || run.ended())
         return std::nullopt;
-    return game::ghostPoseAt(*ghost_, world_->time() - run.startedAt);
+    return game::ghostPoseAt(*ghost_, *time);
 }
 
 void DesktopGame::drawFrame() {

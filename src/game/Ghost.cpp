@@ -199,6 +199,18 @@ bool beatsGhost(const RunRecord& run, const GhostTrack* kept) {
     return run.coins > kept->coins;
 }
 
+std::optional<double> LevelClock::observe(const engine::World& world, const RunRecord& run) {
+    if (world.scenesStarted() != scene_) {
+        scene_ = world.scenesStarted();
+        startedAt_.reset();
+    }
+    // The first second counted down: the clock began to run a second before.
+    if (!startedAt_ && run.clockStart > 0 && run.clockSeconds < run.clockStart)
+        startedAt_ = world.time() - 1.0;
+    if (!startedAt_) return std::nullopt;
+    return world.time() - *startedAt_;
+}
+
 bool GhostRecorder::observe(engine::World& world, const RunRecord& run) {
     if (world.scenesStarted() != scene_) {
         scene_ = world.scenesStarted();
@@ -208,11 +220,17 @@ bool GhostRecorder::observe(engine::World& world, const RunRecord& run) {
         track_.vehicle = run.vehicle;
     }
     if (!recording_) return false;
-    if (const engine::SceneObject* player = playerOf(world)) {
-        const double t = world.time() - run.startedAt;
-        // The end's pose always: the ghost stops where the run did.
-        if (track_.poses.empty() || t >= track_.poses.back().time + 1.0 / GhostTrack::kRate || run.ended())
+    const std::optional<double> time = clock_.observe(world, run);
+    if (const engine::SceneObject* player = time ? playerOf(world) : nullptr) {
+        const double t = *time;
+        // On a grid of level time, so that frames of any length give ten a
+        // second; and the end's pose always: the ghost stops where the run did.
+        const double due = track_.poses.empty() ? t : next_;
+        if (t >= due - 1e-9 || run.ended()) {
             track_.poses.push_back({t, player->position(), player->rotation()});
+            next_ = due;
+            while (next_ <= t + 1e-9) next_ += 1.0 / GhostTrack::kRate;
+        }
     }
     if (run.ended()) {
         recording_ = false;

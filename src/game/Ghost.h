@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,7 @@ class World;
 namespace game {
 
 // Where the player's vehicle was at a moment of a run's level time (scaled
-// seconds since the run began).
+// seconds since its level clock began to run).
 struct GhostPose {
     double time = 0.0;
     engine::Vec3 position{0.0f};
@@ -63,6 +64,19 @@ GhostPose ghostPoseAt(const GhostTrack& track, double time);
 // clock left, or as much and more coins. A tie keeps the old one.
 bool beatsGhost(const RunRecord& run, const GhostTrack* kept);
 
+// A free-drive run's level time, read from its clock as shown: the run and
+// the best it races start together when the player lets the clock run, however
+// long the start panel stood before.
+class LevelClock {
+  public:
+    // After every frame: the level time, or nothing while the clock has not begun.
+    std::optional<double> observe(const engine::World& world, const RunRecord& run);
+
+  private:
+    std::uint64_t scene_ = 0;
+    std::optional<double> startedAt_;  // world time
+};
+
 // Samples the player's vehicle of the free-drive run in play, after every frame.
 class GhostRecorder {
   public:
@@ -74,6 +88,8 @@ class GhostRecorder {
   private:
     std::uint64_t scene_ = 0;
     bool recording_ = false;
+    LevelClock clock_;
+    double next_ = 0.0;  // the level time of the next pose
     GhostTrack track_;
 };
 

@@ -284,11 +284,13 @@ elseif(SHOT STREQUAL "replay-chase")
   set(checks "20000 #3380E6" "2000 #FFFFFF")
 elseif(SHOT STREQUAL "free-drive-ghost")
   # Level 1's autopilot run kept by the headless runner as the level's best;
-  # the player sits at the start while the ghost drives off ahead.
+  # the start panel closed at 1 s, the player sits there while the ghost
+  # drives off ahead.
   set(ghost_level 1)
-  set(args --free-level 1)
-  set(at 8)
-  set(checks "10000 #F29E1A" "1000 #FFFFFF")
+  set(args --free-level 1 --click-at 1 640 440)
+  set(at 2)
+  # The ghost's red body over the road behind it, a shade nothing solid shows.
+  set(checks "1000 #FFFFFF" "400 #AD6053 #63372A --tolerance 3")
 elseif(SHOT STREQUAL "touch-wheel" OR SHOT STREQUAL "portrait-touch-wheel")
   # The steering wheel chosen in the settings file, on a phone-shaped window:
   # the mouse takes it by the top of its rim at 3 s and drags it a quarter

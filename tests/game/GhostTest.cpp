@@ -231,10 +231,14 @@ TEST_F(GhostRun, TheBestRunIsKeptAndTheGhostChangesNothing) {
     ASSERT_TRUE(game::loadGhost(file, kept, why)) << why;
     EXPECT_EQ(kept, track);
     EXPECT_EQ(kept.clockSeconds, first.clockSeconds);
-    // Ten a second over the run, and the end's pose.
+    // From the first second the level clock counted down, ten a second over the run, and the end's pose.
+    EXPECT_NEAR(kept.poses.front().time, 1.0, 1e-6);
     const double length = kept.poses.back().time;
     EXPECT_GT(length, 5.0);
-    EXPECT_NEAR(static_cast<double>(kept.poses.size()), length * GhostTrack::kRate, length * 0.5 + 2.0);
+    EXPECT_NEAR(static_cast<double>(kept.poses.size()), (length - 1.0) * GhostTrack::kRate + 1.0, 2.0);
+    for (std::size_t i = 1; i + 1 < kept.poses.size(); ++i)
+        ASSERT_LT(kept.poses[i].time - kept.poses[i - 1].time, 1.0 / GhostTrack::kRate + 1.0 / 60.0 + 1e-6)
+            << i;
     const std::string bytes = readAll(file);
 
     EXPECT_EQ(drive(second), hashes);
