@@ -30,6 +30,7 @@
 #include "frontend/Bindings.h"
 #include "frontend/Canvas.h"
 #include "frontend/FramePacer.h"
+#include "frontend/GhostView.h"
 #include "frontend/Hud.h"
 #include "frontend/KeyPilot.h"
 #include "frontend/LateSound.h"
@@ -181,6 +182,9 @@ class DesktopGame {
 
     // The level a run's --quality or the player's settings give, Auto's otherwise.
     RenderSettings renderSettings() const;
+    // Where the level's best run was at this moment of the run in play, while
+    // there is one to show: read as a free-drive level starts.
+    std::optional<game::GhostPose> ghostPose();
 
     Options options_;
     Settings settings_;
@@ -233,6 +237,9 @@ class DesktopGame {
     ReplayControls replayControls_;
     game::Replay replay_;
     std::unique_ptr<game::ReplayPlayback> playback_;
+    std::optional<game::GhostTrack> ghost_;
+    std::uint64_t ghostScene_ = 0;  // World::scenesStarted() it was read for
+    game::LevelClock ghostClock_;
     // The player's game's static fields while a replay plays over them: every
     // class's statics are shared by both, one at a time.
     std::vector<std::pair<const engine::StaticInfo*, nlohmann::json>> parkedStatics_;
@@ -877,6 +884,31 @@ void DesktopGame::handle(const SDL_Event& e) {
     }
 }
 
+std::optional<game::GhostPose> DesktopGame::ghostPose() {
+    const game::RunRecord& run = app().run();
+    if (world_->scenesStarted() != ghostScene_) {
+        ghostScene_ = world_->scenesStarted();
+        ghost_.reset();
+        const auto folder = game::dataFolder();
+        // A replay shows the run as it was, without a ghost it never raced.
+        if (!playback_ && run.mode == game::RunMode::FreeDrive && !run.ended() && !folder.empty()) {
+            const std::filesystem::path file = game::ghostFile(folder, run.level);
+            game::GhostTrack track;
+            std::string why;
+            std::error_code ec;
+            if (game::loadGhost(file, track, why))
+                ghost_ = std::move(track);
+            else if (std::filesystem::exists(file, ec))
+                world_->log().warning("the level's best run does not drive along: " + why);
+        }
+    }
+    const std::optional<double> time = ghostClock_.observe(*world_, run);
+    // Before the clock runs the ghost would only stand inside the player's vehicle.
+    if (!ghost_ || !time || !settings_.ghost || run.mode != game::RunMode::FreeDrive || run.ended())
+        return std::nullopt;
+    return game::ghostPoseAt(*ghost_, *time);
+}
+
 void DesktopGame::drawFrame() {
     SDL_GL_GetDrawableSize(window_, &pixelWidth_, &pixelHeight_);
     const float aspect = static_cast<float>(pixelWidth_) / static_cast<float>(std::max(pixelHeight_, 1));
@@ -887,6 +919,8 @@ void DesktopGame::drawFrame() {
         SceneFrame frame = buildSceneFrame(world_->scene(), aspect, *route, renderSettings());
         if (guidance && settings_.routeLine && drivingScene())
             appendRouteMarks(*route, *guidance, frame.routeMarks);
+        if (const auto ghost = ghostPose())
+            appendGhost(frame, world_->scene(), ghost->position, ghost->rotation);
         renderer_->draw(frame, pixelWidth_, pixelHeight_);
     } else {
         renderer_->draw(SceneFrame{}, pixelWidth_, pixelHeight_);

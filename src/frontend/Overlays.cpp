@@ -254,6 +254,14 @@ Rect mapLabel(int i) {
 Rect mapButton(int i) {
     return row(kMapRow + i, 900, 100);
 }
+// The second column is full down to the Close button: the ghost's row takes
+// the first column's free row beside the route line.
+Rect ghostLabel() {
+    return row(kMapRow + 1, kLabelX, 250);
+}
+Rect ghostButton() {
+    return row(kMapRow + 1, 560, 100);
+}
 
 std::string keyList(const KeyBindings& b, Action a) {
     std::string out;
@@ -375,6 +383,7 @@ std::vector<std::pair<Rect, std::string>> SettingsScreen::labels(const Settings&
     out.insert(out.end(), driving.begin(), driving.end());
     out.push_back({mapLabel(0), std::string("Map: ") + mapModeName(s.map)});
     out.push_back({mapLabel(1), std::string("Route line: ") + (s.routeLine ? "on" : "off")});
+    out.push_back({ghostLabel(), std::string("Ghost: ") + (s.ghost ? "on" : "off")});
     // Between the last row and the Close button.
     if (!notice_.empty()) out.push_back({{kLabelX, 592, 680, 26}, notice_});
     return out;
@@ -397,6 +406,7 @@ std::vector<OverlayButton> SettingsScreen::buttons(const Settings& s) const {
     out.insert(out.end(), driving.begin(), driving.end());
     out.push_back({MapChoice, mapButton(0), "Next"});
     out.push_back({RouteLine, mapButton(1), "Switch"});
+    out.push_back({Ghost, ghostButton(), "Switch"});
     out.push_back({Close, {540, 620, 200, 48}, "Close"});
     return out;
 }
@@ -467,6 +477,9 @@ bool SettingsScreen::press(int id, Settings& s) {
             return true;
         case RouteLine:
             s.routeLine = !s.routeLine;
+            return true;
+        case Ghost:
+            s.ghost = !s.ghost;
             return true;
         default:
             if (id >= FirstBinding && id < FirstBinding + kActionCount)

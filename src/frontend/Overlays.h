@@ -155,6 +155,7 @@ class SettingsScreen {
         RenderScaleUp,
         MapChoice,
         RouteLine,
+        Ghost,
         FirstBinding
     };
     // The speed unit and the touch steering, apart from the rows above.

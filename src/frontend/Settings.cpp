@@ -176,6 +176,11 @@ Settings parseSettings(const std::string& text, std::string& problems) {
         s.routeLine = v.get<bool>();
         return true;
     });
+    readKey(j, "ghost", problems, "true or false", [&](const json& v) {
+        if (!v.is_boolean()) return false;
+        s.ghost = v.get<bool>();
+        return true;
+    });
     readKey(j, "keys", problems, "an object of action names and key lists", [&](const json& v) {
         if (!v.is_object()) return false;
         KeyBindings bindings = s.bindings;
@@ -239,6 +244,7 @@ std::string formatSettings(const Settings& s) {
                     {"tiltSensitivity", std::round(static_cast<double>(tilt) * 100.0) / 100.0},
                     {"minimap", mapModeName(s.map)},
                     {"routeLine", s.routeLine},
+                    {"ghost", s.ghost},
                     {"keys", keys}};
     return j.dump(2) + "\n";
 }

@@ -32,6 +32,7 @@ struct Settings {
     bool mph = false;                // the speedometer in miles an hour instead of km/h
     MapMode map = MapMode::NorthUp;  // the corner map, or none
     bool routeLine = true;           // the chevrons on the road ahead
+    bool ghost = true;               // free drive: the level's best run drives along, see-through
     std::optional<Quality> quality;  // nothing for Auto: the highest level the machine holds
     float renderScale = 1.0f;        // of the window a side, 0.5 to 1
     KeyBindings bindings = KeyBindings::defaults();

@@ -12,6 +12,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/BackButton.h"
 #include "game/LevelStart.h"
+#include "platform/Files.h"
 #include "platform/System.h"
 
 namespace game {
@@ -91,6 +92,27 @@ void App::keep(const Replay& replay) {
         world_->log().warning("the run's replay is not kept: " + why);
 }
 
+void App::keepGhost(const RunRecord& run) {
+    if (replayFolder_.empty() || run.mode != RunMode::FreeDrive) return;
+    const std::filesystem::path file = ghostFile(replayFolder_, run.level);
+    GhostTrack kept;
+    std::string why;
+    bool have = loadGhost(file, kept, why);
+    std::error_code ec;
+    if (!have && std::filesystem::exists(file, ec)) {
+        // Kept aside rather than written over: the player may want it back.
+        world_->log().warning("the level's best run is not read: " + why);
+        std::filesystem::path movedTo;
+        const std::string problem = platform::moveAside(file, "damaged", movedTo);
+        if (!problem.empty()) {
+            world_->log().warning("the run's ghost is not kept: " + problem);
+            return;
+        }
+    }
+    if (!beatsGhost(run, have ? &kept : nullptr)) return;
+    if (!saveGhost(file, ghost_.track(), why)) world_->log().warning("the run's ghost is not kept: " + why);
+}
+
 void App::rateRun(const RunRecord& run) {
     rating_ = rate(run);
     newBest_ = keepBest(world_->prefs(), run, rating_);
@@ -116,6 +138,7 @@ std::unique_ptr<App> App::boot(BootConfig config, std::string& error) {
     if (error.empty()) {
         app->runs_.observe(w);
         app->recorder_.observe(w, app->runs_.run());
+        app->ghost_.observe(w, app->runs_.run());
     }
     return app;
 }
@@ -141,6 +164,8 @@ void App::step(const engine::InputFrame& input, double seconds, const engine::In
     recovery_.watch(*world_);
     runs_.observe(*world_);
     recorder_.observe(*world_, runs_.run());
+    // Only read from the world: the ghost plays no part in the run.
+    if (ghost_.observe(*world_, runs_.run())) keepGhost(runs_.run());
     const StationHold& hold = hold_.observe(*world_);
     sounds_.update(cues_.read(*world_, input, runs_.run(), hold), seconds);
     lamps_.update(*world_, input, sounds_, routeSignals_, seconds);

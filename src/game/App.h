@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/services/Input.h"
 #include "game/DrivingSounds.h"
+#include "game/Ghost.h"
 #include "game/Rating.h"
 #include "game/Recovery.h"
 #include "game/ReplayRecorder.h"
@@ -79,7 +80,10 @@ class App {
     // The inputs of the run in play, or of the last one.
     const ReplayRecorder& recorder() const { return recorder_; }
     // Each finished run's replay is kept in this data folder (none when empty).
+    // (and there, too, each free-drive level's best run as its ghost).
     void keepReplaysIn(std::filesystem::path dataFolder) { replayFolder_ = std::move(dataFolder); }
+    // The player's path through the free-drive run in play, or the last one.
+    const GhostTrack& ghostTrack() const { return ghost_.track(); }
 
     // The run in play or last played.
     const RunRecord& run() const { return runs_.run(); }
@@ -101,6 +105,7 @@ class App {
     App(std::unique_ptr<engine::World> owned, std::string assetDir);
     void keep(const Replay& replay);
     void rateRun(const RunRecord& run);
+    void keepGhost(const RunRecord& run);
 
     std::unique_ptr<engine::World> owned_;
     engine::World* world_;
@@ -114,6 +119,7 @@ class App {
     bool routeSignals_ = false;
     std::uint64_t contentVersion_ = 0;
     ReplayRecorder recorder_;
+    GhostRecorder ghost_;
     std::filesystem::path replayFolder_;
     Rating rating_;
     bool newBest_ = false;

@@ -13,6 +13,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/ui/Widgets.h"
 #include "game/App.h"
+#include "game/GameServices.h"
 #include "game/LevelStart.h"
 #include "game/Replay.h"
 #include "game/ReplayPlayback.h"
@@ -50,6 +51,8 @@ const char* const kUsage =
     "  --hash-file FILE with --autoplay or --replay: write a digest of the game state after every\n"
     "                   frame to FILE\n"
     "  --record FILE    with --autoplay: keep the run's replay in FILE and print the final state's digest\n"
+    "  --keep-runs      with --autoplay: keep the run's replay, and a free-drive level's best run as\n"
+    "                   its ghost, in the data folder's replays/ as the desktop does\n"
     "  --replay FILE    play the run kept in FILE again and print the final state's digest\n"
     "  --help           print this text\n"
     "Exit status: 0 when every check passed, 1 when one failed, 2 on a usage, data or script error.\n";
@@ -89,6 +92,8 @@ bool parseOptions(const std::vector<std::string>& args, HeadlessOptions& o, std:
             if (!value(o.replayFile)) return false;
         } else if (a == "--scene") {
             if (!value(o.startScene)) return false;
+        } else if (a == "--keep-runs") {
+            o.keepRuns = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--bench-sim") {
@@ -131,6 +136,10 @@ bool parseOptions(const std::vector<std::string>& args, HeadlessOptions& o, std:
     }
     if (!o.recordFile.empty() && !o.autoplay) {
         why = "--record needs --autoplay";
+        return false;
+    }
+    if (o.keepRuns && !o.autoplay) {
+        why = "--keep-runs needs --autoplay";
         return false;
     }
     if (o.benchSim) {
@@ -330,6 +339,8 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
         return kError;
     }
     engine::World& world = app->world();
+    if (options.keepRuns)
+        if (const auto folder = game::dataFolder(); !folder.empty()) app->keepReplaysIn(folder);
     ScenarioRunner runner(*app, out);
     for (std::int64_t i = 0; i < options.frames; ++i) app->step({}, ScenarioRunner::kDefaultFrame);
     int status = 0;

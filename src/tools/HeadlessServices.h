@@ -24,6 +24,7 @@ struct HeadlessOptions {
     std::int64_t vehicle = 0;    // with autoplay and a free-drive level: the vehicle, from 0
     std::string hashFile;    // with autoplay or a replay: write a digest of the state after every frame here
     std::string recordFile;  // with autoplay: keep the run's replay here
+    bool keepRuns = false;   // with autoplay: keep the run in the data folder as the desktop does
     std::string replayFile;  // play this replay instead of a scene or a level
 };
 

@@ -30,6 +30,7 @@ TEST(SettingsText, RoundTripsEverySetting) {
     s.renderScale = 0.65f;
     s.map = frontend::MapMode::HeadingUp;
     s.routeLine = false;
+    s.ghost = false;
     s.bindings.bind(Action::Camera, "V");
     s.mph = true;
     s.touchSteering = frontend::TouchSteering::Wheel;
@@ -77,6 +78,8 @@ TEST(SettingsText, EachBadValueKeepsItsDefaultAndIsNamed) {
         {R"({"quality": "Low"})", "\"quality\""},
         {R"({"quality": 1})", "\"quality\""},
         {R"({"renderScale": 0.4})", "\"renderScale\""},
+        {R"({"ghost": "yes"})", "\"ghost\""},
+        {R"({"ghost": 0})", "\"ghost\""},
         {R"({"renderScale": 1.01})", "\"renderScale\""},
         {R"({"renderScale": "full"})", "\"renderScale\""},
         {R"({"keys": {"Fly": ["F"]}})", "Fly"},
@@ -356,11 +359,19 @@ TEST(SettingsScreen, TheMapTurnsThroughItsOrientationsAndOffAndTheRouteLineSwitc
     EXPECT_EQ(label("Route line"), "Route line: off");
     EXPECT_TRUE(screen.press(S::RouteLine, s));
     EXPECT_TRUE(s.routeLine);
-    // A file from before the map keeps both on.
+    EXPECT_EQ(label("Ghost"), "Ghost: on");
+    EXPECT_TRUE(screen.press(S::Ghost, s));
+    EXPECT_FALSE(s.ghost);
+    EXPECT_EQ(label("Ghost"), "Ghost: off");
+    EXPECT_TRUE(s.routeLine) << "the ghost's switch is its own";
+    EXPECT_TRUE(screen.press(S::Ghost, s));
+    EXPECT_TRUE(s.ghost);
+    // A file from before the map and the ghost keeps them all on.
     std::string problems;
     const Settings old = frontend::parseSettings(R"({"width": 1280})", problems);
     EXPECT_EQ(old.map, M::NorthUp);
     EXPECT_TRUE(old.routeLine);
+    EXPECT_TRUE(old.ghost);
 }
 
 // The sizes offered never exceed the display the window is on: on a
@@ -507,6 +518,7 @@ TEST(SettingsText, AnySettingsThePlayerCanMakeComeBackFromTheirFile) {
         s.tiltSensitivity = 0.5f + 0.25f * static_cast<float>(pick(7));
         s.map = static_cast<frontend::MapMode>(pick(3));
         s.routeLine = pick(2) == 1;
+        s.ghost = pick(2) == 1;
 
         std::string problems;
         const Settings back = frontend::parseSettings(frontend::formatSettings(s), problems);

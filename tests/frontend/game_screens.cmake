@@ -282,6 +282,15 @@ elseif(SHOT STREQUAL "replay-chase")
   set(args --key-at 2 C)
   set(at 8)
   set(checks "20000 #3380E6" "2000 #FFFFFF")
+elseif(SHOT STREQUAL "free-drive-ghost")
+  # Level 1's autopilot run kept by the headless runner as the level's best;
+  # the start panel closed at 1 s, the player sits there while the ghost
+  # drives off ahead.
+  set(ghost_level 1)
+  set(args --free-level 1 --click-at 1 640 440)
+  set(at 2)
+  # The ghost's red body over the road behind it, a shade nothing solid shows.
+  set(checks "1000 #FFFFFF" "400 #AD6053 #63372A --tolerance 3")
 elseif(SHOT STREQUAL "touch-wheel" OR SHOT STREQUAL "portrait-touch-wheel")
   # The steering wheel chosen in the settings file, on a phone-shaped window:
   # the mouse takes it by the top of its rim at 3 s and drags it a quarter
@@ -391,6 +400,18 @@ if(replay_level)
     message(FATAL_ERROR "the run to replay was not recorded:\n${record_out}${record_err}")
   endif()
   list(APPEND args --replay ${data}/run.replay)
+endif()
+if(ghost_level)
+  # Recorded apart, as for a replay: only the best run's file is carried over.
+  file(REMOVE_RECURSE ${data}-record)
+  set(ENV{XDG_DATA_HOME} ${data}-record)
+  execute_process(COMMAND ${GAME} --headless --autoplay --free-level ${ghost_level} --keep-runs
+                  RESULT_VARIABLE recorded OUTPUT_VARIABLE record_out ERROR_VARIABLE record_err)
+  set(best ${data}-record/busgame/replays/free-${ghost_level}.ghost)
+  if(NOT recorded EQUAL 0 OR NOT EXISTS ${best})
+    message(FATAL_ERROR "the best run was not kept:\n${record_out}${record_err}")
+  endif()
+  file(COPY ${best} DESTINATION ${data}/busgame/replays)
 endif()
 if(settings_text)
   file(WRITE ${data}/busgame/settings.json "${settings_text}\n")

@@ -44,6 +44,7 @@ TEST(Headless, RejectsBadCommandLinesWithUsage) {
         {{"--headless", "--frames", "-3"}, "--frames needs a whole number of frames, found \"-3\""},
         {{"--headless", "--replay"}, "--replay needs a value"},
         {{"--headless", "--record", "x.replay", "--level", "1"}, "--record needs --autoplay"},
+        {{"--headless", "--keep-runs", "--free-level", "1"}, "--keep-runs needs --autoplay"},
         {{"--headless", "--replay", "x.replay", "--autoplay", "--level", "1"},
          "--replay plays the run as it was"},
         {{"--headless", "--replay", "x.replay", "--frames", "3"}, "--replay plays the run as it was"},
@@ -61,8 +62,8 @@ TEST(Headless, RejectsBadCommandLinesWithUsage) {
 TEST(Headless, HelpListsEveryOption) {
     const Outcome r = headless({"--headless", "--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* option :
-         {"--scenario", "--dump", "--assets", "--scene", "--frames", "--record", "--replay", "--help"})
+    for (const char* option : {"--scenario", "--dump", "--assets", "--scene", "--frames", "--record",
+                               "--keep-runs", "--replay", "--help"})
         EXPECT_TRUE(contains(r.out, option)) << option;
 }
 
