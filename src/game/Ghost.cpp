@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/Replay.h"
 #include "platform/Files.h"
 
 namespace game {
@@ -147,15 +148,7 @@ bool decodeGhost(std::string_view bytes, GhostTrack& out, std::string& why) {
 }
 
 bool saveGhost(const std::filesystem::path& file, const GhostTrack& track, std::string& why) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) {
-        why = file.parent_path().string() + ": cannot make the folder: " + ec.message();
-        return false;
-    }
-    const std::string problem = platform::replaceFileDurably(file, encodeGhost(track));
-    if (!problem.empty()) why = file.string() + ": " + problem;
-    return problem.empty();
+    return keepFile(file, encodeGhost(track), why);
 }
 
 bool loadGhost(const std::filesystem::path& file, GhostTrack& out, std::string& why) {

@@ -348,16 +348,20 @@ bool decodeReplay(std::string_view bytes, std::uint64_t contentVersion, Replay& 
     return true;
 }
 
-bool saveReplay(const std::filesystem::path& file, const Replay& replay, std::string& why) {
+bool keepFile(const std::filesystem::path& file, std::string_view bytes, std::string& why) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) {
         why = file.parent_path().string() + ": cannot make the folder: " + ec.message();
         return false;
     }
-    const std::string problem = platform::replaceFileDurably(file, encodeReplay(replay));
+    const std::string problem = platform::replaceFileDurably(file, bytes);
     if (!problem.empty()) why = file.string() + ": " + problem;
     return problem.empty();
+}
+
+bool saveReplay(const std::filesystem::path& file, const Replay& replay, std::string& why) {
+    return keepFile(file, encodeReplay(replay), why);
 }
 
 bool loadReplay(const std::filesystem::path& file, std::uint64_t contentVersion, Replay& out,
