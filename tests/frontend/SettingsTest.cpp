@@ -17,6 +17,15 @@ namespace fs = std::filesystem;
 using frontend::Action;
 using frontend::Settings;
 
+namespace {
+// The settings screen's row whose text starts with `start`, or "(no row)".
+std::string rowLabel(const frontend::SettingsScreen& screen, const Settings& s, const std::string& start) {
+    for (const auto& [rect, text] : screen.labels(s))
+        if (text.rfind(start, 0) == 0) return text;
+    return "(no row)";
+}
+}  // namespace
+
 TEST(SettingsText, RoundTripsEverySetting) {
     Settings s;
     s.width = 1600;
@@ -290,11 +299,7 @@ TEST(SettingsScreen, QualityScaleAndCapStepThroughTheirValues) {
     S screen;
     Settings s;
     screen.setOpen(true);
-    const auto label = [&](const std::string& start) {
-        for (const auto& [rect, text] : screen.labels(s))
-            if (text.rfind(start, 0) == 0) return text;
-        return std::string("(no row)");
-    };
+    const auto label = [&](const std::string& start) { return rowLabel(screen, s, start); };
     EXPECT_EQ(label("Quality"), "Quality: Auto");
     const std::optional<Quality> round[] = {Quality::Low, Quality::Medium, Quality::High, std::nullopt,
                                             Quality::Low};
@@ -336,11 +341,7 @@ TEST(SettingsScreen, TheMapTurnsThroughItsOrientationsAndOffAndTheRouteLineSwitc
     S screen;
     Settings s;
     screen.setOpen(true);
-    const auto label = [&](const std::string& start) {
-        for (const auto& [rect, text] : screen.labels(s))
-            if (text.rfind(start, 0) == 0) return text;
-        return std::string("(no row)");
-    };
+    const auto label = [&](const std::string& start) { return rowLabel(screen, s, start); };
     EXPECT_EQ(label("Map"), "Map: north up");
     EXPECT_EQ(label("Route line"), "Route line: on");
     const struct {
@@ -541,11 +542,7 @@ TEST(SettingsScreen, SpeedUnitAndTouchSteeringRows) {
         screen.setTiltSensor(sensor);
         screen.setOpen(true);
         Settings s;
-        const auto label = [&](const std::string& start) {
-            for (const auto& [rect, text] : screen.labels(s))
-                if (text.rfind(start, 0) == 0) return text;
-            return std::string("(no row)");
-        };
+        const auto label = [&](const std::string& start) { return rowLabel(screen, s, start); };
         EXPECT_EQ(label("Speed"), "Speed: km/h");
         EXPECT_TRUE(screen.press(S::SpeedUnit, s));
         EXPECT_TRUE(s.mph);
