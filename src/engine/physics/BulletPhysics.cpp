@@ -16,6 +16,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LevelDynamicsWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TerrainCollider.h"
@@ -443,7 +444,7 @@ class BulletPhysics final : public PhysicsSystem {
     btCollisionDispatcher dispatcher_{&config_};
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld dynamics_{&dispatcher_, &broadphase_, &solver_, &config_};
+    LevelDynamicsWorld dynamics_{&dispatcher_, &broadphase_, &solver_, &config_};
     btSphereShape inertShape_{0.05f};
 
     // Kept in attach order, so that every run walks them the same way.
