@@ -10,7 +10,7 @@ class ClassBuilder;
 namespace game {
 
 // Attached in the free-drive levels but has no work of its own.
-class rainmanage : public engine::Behaviour {
+class rainmanage final : public engine::Behaviour {
   public:
     static void describe(engine::ClassBuilder<rainmanage>& c);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -157,10 +158,22 @@ Placed place(const engine::Widget& w, const LayoutContext& canvas) {
     return out;
 }
 
+// The walk meets every component of the scenery each frame, and a cast that
+// misses climbs the whole class hierarchy: a registered class is a widget or
+// not for all of its components, so the answer is kept by class.
+engine::Widget* asWidget(engine::Component* c) {
+    const engine::ClassInfo* info = c->classInfo();
+    if (!info) return dynamic_cast<engine::Widget*>(c);
+    static std::unordered_map<const engine::ClassInfo*, bool> isWidget;
+    const auto [it, fresh] = isWidget.try_emplace(info, false);
+    if (fresh) it->second = dynamic_cast<engine::Widget*>(c) != nullptr;
+    return it->second ? static_cast<engine::Widget*>(c) : nullptr;
+}
+
 void collect(const engine::SceneObject& o, const LayoutContext& canvas, std::vector<UiItem>& out) {
     if (!o.activeInHierarchy()) return;
     for (const auto& c : o.components()) {
-        auto* w = dynamic_cast<engine::Widget*>(c.get());
+        auto* w = asWidget(c.get());
         if (!w || !w->enabled()) continue;
         UiItem item;
         item.rect = canvasRect(*w, canvas);

@@ -33,7 +33,7 @@ void appendGhost(SceneFrame& frame, const engine::Scene& scene, const glm::vec3&
     for (const auto& o : scene.objects()) {
         if (!o->activeInHierarchy() || !within(*o, *player)) continue;
         for (const auto& comp : o->components())
-            if (const auto* mr = dynamic_cast<const engine::ModelRenderer*>(comp.get()); mr && mr->enabled())
+            if (const auto* mr = engine::componentAs<const engine::ModelRenderer>(comp.get()); mr && mr->enabled())
                 appendModelPieces(*mr, *frame.assets, pieces);
     }
     for (const ModelPiece& p : pieces) {

@@ -130,9 +130,8 @@ std::string runCoinsLine(const engine::Scene& scene, const game::RunRecord& run)
 }
 
 std::string_view garageBadge(const engine::Scene& scene, const engine::Preferences& prefs, int selectedCar) {
-    const game::RotateBus* garage = nullptr;
-    for (const auto& o : scene.objects())
-        if ((garage = o->getComponent<game::RotateBus>())) break;
+    const std::vector<game::RotateBus*> garages = scene.componentsOf<game::RotateBus>();
+    const game::RotateBus* garage = garages.empty() ? nullptr : garages.front();
     if (!garage || !garage->object().activeInHierarchy()) return {};
     // The garage's own rule for a bought vehicle: its key reads exactly 1.
     if (prefs.getInt("Car_" + std::to_string(garage->temp + 1)) != 1) return {};

@@ -174,20 +174,19 @@ void appendModelPieces(const engine::ModelRenderer& m, const engine::Assets& ass
 
 namespace {
 
-// Low's stand-in for a far model: its box, in the colour of its first piece
-// (Low draws no pictures, so the box shows as the model's walls would).
+// Low's stand-in for a far model: its box, in the colour of its largest
+// surface (Low draws no pictures, so the box shows as the block's walls do
+// near by).
 void appendModelBox(const engine::ModelRenderer& m, const engine::Assets& assets,
                     std::vector<ModelPiece>& into) {
     const engine::Model* model = m.loaded();
-    const engine::Material* colour = nullptr;
-    for (const int n : m.nodes()) {
-        const auto& parts = model->nodes[static_cast<std::size_t>(n)].parts;
-        if (!parts.empty()) {
-            colour = parts.front().paint && m.material ? m.material.get()
-                                                       : assets.material(parts.front().material);
-            break;
-        }
-    }
+    const engine::ModelPart* largest = nullptr;
+    for (const int n : m.nodes())
+        for (const engine::ModelPart& part : model->nodes[static_cast<std::size_t>(n)].parts)
+            if (!largest || part.area > largest->area) largest = &part;
+    if (!largest) return;
+    const engine::Material* colour =
+        largest->paint && m.material ? m.material.get() : assets.material(largest->material);
     if (!colour) return;
     const engine::SceneObject& o = m.object();
     glm::mat4 box = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
@@ -358,8 +357,8 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
         if (!o->activeInHierarchy()) continue;
         for (const auto& comp : o->components()) {
             if (!comp->enabled()) continue;
-            raining = raining || dynamic_cast<const game::rainmanage*>(comp.get());
-            if (const auto* m = dynamic_cast<const engine::MeshRenderer*>(comp.get())) {
+            raining = raining || engine::componentAs<const game::rainmanage>(comp.get());
+            if (const auto* m = engine::componentAs<const engine::MeshRenderer>(comp.get())) {
                 const glm::mat4 model = meshModel(*m);
                 const glm::vec3 center(model[3]);
                 // The unit primitives fit in a sphere of radius sqrt(3)/2 before scaling.
@@ -395,7 +394,7 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
                                     d2,
                                     {p.model, color}});
                 }
-            } else if (const auto* mr = dynamic_cast<const engine::ModelRenderer*>(comp.get())) {
+            } else if (const auto* mr = engine::componentAs<const engine::ModelRenderer>(comp.get())) {
                 modelPieces.clear();
                 if (f.hasCamera && settings.quality == Quality::Low && mr->boxBeyond > 0.0f && mr->loaded() &&
                     glm::distance(o->position(), f.eye) > mr->boxBeyond)
@@ -437,7 +436,7 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
                                     d2,
                                     {p.model, color}});
                 }
-            } else if (const auto* s = dynamic_cast<const engine::SpriteRenderer*>(comp.get())) {
+            } else if (const auto* s = engine::componentAs<const engine::SpriteRenderer>(comp.get())) {
                 glm::mat4 model =
                     glm::translate(glm::mat4(1.0f), o->position()) * glm::mat4_cast(o->rotation());
                 model = glm::scale(model, glm::vec3(s->size.x, 1.0f, s->size.y) * o->lossyScale());

@@ -10,7 +10,7 @@ class ClassBuilder;
 
 namespace game {
 
-class RotateBus : public engine::Behaviour {
+class RotateBus final : public engine::Behaviour {
   public:
     static inline int selectedCar = 0;
     engine::Array<engine::Ref<engine::SceneObject>> vehicles;

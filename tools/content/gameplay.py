@@ -576,7 +576,7 @@ def city():
 
 # At Low, blocks further off than this are drawn as plain boxes: past the
 # first crossing or two their cornices and roofs are a few pixels.
-BUILDING_BOX_BEYOND = 70.0
+BUILDING_BOX_BEYOND = 45.0
 
 
 # Between the crossings of two neighbouring junctions.

@@ -66,11 +66,8 @@ Vec3 behind(const SceneObject& target) {
 
 const Camera* deepestCamera(const Scene& scene) {
     const Camera* best = nullptr;
-    for (const auto& o : scene.objects()) {
-        if (!o->activeInHierarchy()) continue;
-        for (const Camera* c : o->getComponents<Camera>())
-            if (c->enabled() && (!best || c->depth > best->depth)) best = c;
-    }
+    for (const Camera* c : scene.componentsOf<Camera>())
+        if (c->object().activeInHierarchy() && c->enabled() && (!best || c->depth > best->depth)) best = c;
     return best;
 }
 

@@ -61,6 +61,7 @@ SceneObject* Scene::find(std::string_view path) const {
 
 void Scene::registerComponent(Component& c) {
     const ClassInfo* info = c.classInfo();
+    if (info) byClass_[info].push_back(&c);
     if (!info || info->updates) updaters_[static_cast<int>(c.updatePhase())].push_back(&c);
     if (c.wantsLateUpdate() && (!info || info->lateUpdates)) lateUpdaters_.push_back(&c);
 }

@@ -3,12 +3,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 class Component;
+struct ClassInfo;
+const ClassInfo* registeredClass(const std::type_info& type);
 class SceneObject;
 class World;
 struct Material;
@@ -37,6 +41,19 @@ class Scene {
     // By path of names from a root ("Canvas/Menu/PlayButton"), active or not.
     SceneObject* find(std::string_view path) const;
 
+    // Every component of the registered class T (final, so that no subclass
+    // hides under another class), in the order they were added, which is scene
+    // order, active or not: a lookup each frame without a walk over every
+    // object. Empty for a class that is not registered.
+    template <class T>
+    std::vector<T*> componentsOf() const {
+        static_assert(std::is_final_v<T>);
+        std::vector<T*> out;
+        if (const auto it = byClass_.find(registeredClass(typeid(T))); it != byClass_.end())
+            for (Component* c : it->second) out.push_back(static_cast<T*>(c));
+        return out;
+    }
+
     Material* skybox = nullptr;
 
     bool live() const { return live_; }
@@ -63,6 +80,7 @@ class Scene {
     mutable std::unordered_map<std::string, std::vector<SceneObject*>> byTag_;  // scene order
     std::vector<Component*> updaters_[3];
     std::vector<Component*> lateUpdaters_;
+    std::unordered_map<const ClassInfo*, std::vector<Component*>> byClass_;
 };
 
 }  // namespace engine

@@ -47,7 +47,7 @@ struct Lamps {
     friend bool operator==(const Lamps&, const Lamps&) = default;
 };
 
-class ModelRenderer : public Component {
+class ModelRenderer final : public Component {
   public:
     std::string model;  // relative to the asset folder
     std::string node;   // empty: the whole model
@@ -58,7 +58,7 @@ class ModelRenderer : public Component {
     int wheel = -1;
     bool castShadow = true;
     // At the lowest quality, further than this (metres) from the camera the
-    // model is drawn as its box in its first material's colour: a block of
+    // model is drawn as its box in the colour of its largest surface: a block of
     // flats far off is a box to the eye, at a fraction of the drawing. 0: never.
     float boxBeyond = 0.0f;
     // Set by the game each frame; no part of the scene's data.
@@ -90,7 +90,7 @@ class SpriteRenderer final : public Component {
 };
 
 // The view drawn is the highest-depth active, enabled camera.
-class Camera : public Component {
+class Camera final : public Component {
   public:
     float fieldOfView = 60.0f;
     float nearPlane = 0.3f;

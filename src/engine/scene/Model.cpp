@@ -358,6 +358,12 @@ class Builder {
             model_->bounds.max = glm::max(model_->bounds.max, w);
         }
         model_->triangles += static_cast<int>(data.indices.size() / 3);
+        for (std::size_t i = 0; i + 2 < data.indices.size(); i += 3) {
+            const auto at = [&](std::size_t k) {
+                return glm::vec3(global * glm::vec4(data.vertices[data.indices[i + k]].position, 1.0f));
+            };
+            out.area += 0.5f * glm::length(glm::cross(at(1) - at(0), at(2) - at(0)));
+        }
         out.mesh = assets_.addMesh(file_ + "#" + std::to_string(meshIndex) + "." + std::to_string(p),
                                    std::move(data));
         if (!out.mesh) throw Failure{what + " cannot be drawn"};

@@ -27,6 +27,7 @@ struct ModelPart {
     // The look of a lamp while it is on: the file's material of the same name
     // with "_On" after it; none when the file has no such material.
     MaterialHandle lit;
+    float area = 0.0f;  // of its faces, in the model's space (m²)
 };
 
 // Which of a vehicle's lamps a node and everything under it belongs to, by
