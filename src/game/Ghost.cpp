@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <system_error>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/Replay.h"
-#include "platform/Files.h"
+#include "game/KeptFile.h"
 
 namespace game {
 namespace {
@@ -21,12 +19,6 @@ constexpr std::size_t kMaxFileBytes = 16u << 20;
 constexpr std::size_t kHeaderBytes = kMagic.size() + 4 + 8;
 constexpr std::size_t kPoseBytes = 8 + 7 * 4;
 constexpr std::size_t kFixedBytes = 4 * 4 + 8;
-
-std::uint64_t fnv1a(std::string_view bytes) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (const unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
 
 void putU32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
@@ -152,17 +144,8 @@ bool saveGhost(const std::filesystem::path& file, const GhostTrack& track, std::
 }
 
 bool loadGhost(const std::filesystem::path& file, GhostTrack& out, std::string& why) {
-    std::string bytes, error;
-    switch (platform::readRegularFile(file, kMaxFileBytes, bytes, error)) {
-        case platform::ReadStatus::Ok:
-            break;
-        case platform::ReadStatus::Missing:
-            why = file.string() + ": no such ghost file";
-            return false;
-        default:
-            why = file.string() + ": " + error;
-            return false;
-    }
+    std::string bytes;
+    if (!readKeptFile(file, kMaxFileBytes, "ghost", bytes, why)) return false;
     if (decodeGhost(bytes, out, why)) return true;
     why = file.string() + ": " + why;
     return false;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "game/KeptFile.h"
 #include "platform/Files.h"
 
 namespace game {
@@ -15,11 +16,6 @@ constexpr std::string_view kMagic = "BUSREPLAY";
 constexpr std::size_t kMaxFileBytes = 64u << 20;
 constexpr std::size_t kHeaderBytes = kMagic.size() + 4 + 8 + 8;
 constexpr std::size_t kChecksumBytes = 8;
-
-std::uint64_t fnv1a(std::string_view bytes, std::uint64_t h = 14695981039346656037ull) {
-    for (const unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
 
 class Writer {
   public:
@@ -348,35 +344,14 @@ bool decodeReplay(std::string_view bytes, std::uint64_t contentVersion, Replay& 
     return true;
 }
 
-bool keepFile(const std::filesystem::path& file, std::string_view bytes, std::string& why) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) {
-        why = file.parent_path().string() + ": cannot make the folder: " + ec.message();
-        return false;
-    }
-    const std::string problem = platform::replaceFileDurably(file, bytes);
-    if (!problem.empty()) why = file.string() + ": " + problem;
-    return problem.empty();
-}
-
 bool saveReplay(const std::filesystem::path& file, const Replay& replay, std::string& why) {
     return keepFile(file, encodeReplay(replay), why);
 }
 
 bool loadReplay(const std::filesystem::path& file, std::uint64_t contentVersion, Replay& out,
                 std::string& why) {
-    std::string bytes, error;
-    switch (platform::readRegularFile(file, kMaxFileBytes, bytes, error)) {
-        case platform::ReadStatus::Ok:
-            break;
-        case platform::ReadStatus::Missing:
-            why = file.string() + ": no such replay file";
-            return false;
-        default:
-            why = file.string() + ": " + error;
-            return false;
-    }
+    std::string bytes;
+    if (!readKeptFile(file, kMaxFileBytes, "replay", bytes, why)) return false;
     if (decodeReplay(bytes, contentVersion, out, why)) return true;
     why = file.string() + ": " + why;
     return false;

@@ -63,9 +63,6 @@ bool decodeReplay(std::string_view bytes, std::uint64_t contentVersion, Replay& 
 // Written as saves are: a temporary file, synced, renamed over the old one.
 // False, with the file and the reason in `why`.
 bool saveReplay(const std::filesystem::path& file, const Replay& replay, std::string& why);
-// Writes `bytes` over `file` as the saves are written (its folder made first);
-// false with the reason in `why`, the old file left whole.
-bool keepFile(const std::filesystem::path& file, std::string_view bytes, std::string& why);
 // False, with a message naming the file and the reason, for a missing,
 // damaged, truncated, other-version or other-content file.
 bool loadReplay(const std::filesystem::path& file, std::uint64_t contentVersion, Replay& out,
