@@ -55,6 +55,7 @@
 #include "menus/RotateBus.h"
 #include "passengers/PassengersController.h"
 #include "platform/System.h"
+#include "platform/Threads.h"
 #include "tools/Autopilot.h"
 #include "tools/Percentile.h"
 
@@ -116,6 +117,7 @@ class DesktopGame {
   private:
     bool openWindow();
     void startWorld();
+    void placeRendererThreads();
     void openSound();
     void handle(const SDL_Event& e);
     void keyDown(const SDL_KeyboardEvent& k);
@@ -339,6 +341,15 @@ bool DesktopGame::openWindow() {
     SDL_GL_GetDrawableSize(window_, &pixelWidth_, &pixelHeight_);
     readDisplay();
     return true;
+}
+
+void DesktopGame::placeRendererThreads() {
+    // Mesa's software renderer (llvmpipe) names its workers "llvmpipe-N".
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer || !std::string_view(renderer).starts_with("llvmpipe")) return;
+    if (const int placed = platform::spreadThreads("llvmpipe-"))
+        world_->log().write("the software renderer's " + std::to_string(placed) +
+                            " threads each keep to a core of their own");
 }
 
 void DesktopGame::readDisplay() {
@@ -1224,6 +1235,7 @@ std::optional<int> DesktopGame::begin() {
         EM_ASM_INT({ return new URLSearchParams(location.search).has("autopilot") ? 1 : 0; }) != 0;
 #endif
     startWorld();
+    placeRendererThreads();
     if (options_.benchRender) return benchmark();
     loop_.start = loop_.last = std::chrono::steady_clock::now();
     return std::nullopt;
