@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -339,6 +340,21 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
     }
     f.fogDensity =
         scene.skybox && scene.skybox->haze > 0.0f ? scene.skybox->haze : 1.6f / std::max(f.farPlane, 1.0f);
+    const auto rains = scene.componentsOf<game::rainmanage>();
+    if (std::any_of(rains.begin(), rains.end(), [](const game::rainmanage* r) {
+            return r->enabled() && r->object().activeInHierarchy();
+        })) {
+        const Weather wet = underRain({f.skyColor, f.horizonColor, f.sun, f.fogDensity});
+        f.skyColor = wet.skyColor;
+        f.horizonColor = wet.horizonColor;
+        f.sun = wet.sun;
+        f.fogDensity = wet.fogDensity;
+    }
+    // Low works the fog out at the vertices of what is small enough for that:
+    // across a piece of radius r the fog strays from its per-pixel value by at
+    // most about 1.75 (r * density)^2, kept here to three colour steps.
+    const float broadFrom =
+        settings.quality == Quality::Low ? 0.082f / std::max(f.fogDensity, 1e-6f) : std::numeric_limits<float>::max();
     const Frustum frustum(f.projection * f.view);
     // At Low, what would cover only a few pixels is left out: a far lamp or
     // bench costs the software renderer its every vertex for next to nothing
@@ -349,15 +365,13 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
         return radius * radius < smallest * smallest * glm::dot(away, away);
     };
     std::map<const engine::SceneObject*, Footprint> shadowCasters;
-    std::vector<Drawn> opaque, transparent;
+    std::vector<Drawn> opaque, broad, transparent;
     std::vector<Piece> pieces;
     std::vector<ModelPiece> modelPieces;
-    bool raining = false;
     for (const auto& o : scene.objects()) {
         if (!o->activeInHierarchy()) continue;
         for (const auto& comp : o->components()) {
             if (!comp->enabled()) continue;
-            raining = raining || engine::componentAs<const game::rainmanage>(comp.get());
             if (const auto* m = engine::componentAs<const engine::MeshRenderer>(comp.get())) {
                 const glm::mat4 model = meshModel(*m);
                 const glm::vec3 center(model[3]);
@@ -387,7 +401,7 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
                 for (const Piece& p : pieces) {
                     const glm::vec3 away = glm::vec3(p.model[3]) - f.eye;
                     const float d2 = glm::dot(away, away);
-                    (color.a < 0.999f ? transparent : opaque)
+                    (color.a < 0.999f ? transparent : radius > broadFrom ? broad : opaque)
                         .push_back({levelOfDetail(assets, p.mesh, p.model, f.eye),
                                     material,
                                     look,
@@ -429,7 +443,7 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
                         p.material ? toVec(p.material->color) : glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
                     const glm::vec3 away = center - f.eye;
                     const float d2 = glm::dot(away, away);
-                    (color.a < 0.999f ? transparent : opaque)
+                    (color.a < 0.999f ? transparent : radius > broadFrom ? broad : opaque)
                         .push_back({p.mesh,
                                     p.material ? p.material->handle() : engine::MaterialHandle{},
                                     lookOf(p.material),
@@ -444,14 +458,17 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
             }
         }
     }
-    std::sort(opaque.begin(), opaque.end(), drawnBefore);
-    runsNearFirst(opaque);
+    for (std::vector<Drawn>* solid : {&opaque, &broad}) {
+        std::sort(solid->begin(), solid->end(), drawnBefore);
+        runsNearFirst(*solid);
+    }
     // Blending depends on the order: see-through pieces keep the scene's, by
     // mesh only, and a batch ends where the material changes.
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Drawn& a, const Drawn& b) { return a.mesh < b.mesh; });
-    f.instances.reserve(opaque.size() + transparent.size());
+    f.instances.reserve(opaque.size() + broad.size() + transparent.size());
     cutBatches(opaque, f.batches, f.instances);
+    cutBatches(broad, f.broad, f.instances);
     cutBatches(transparent, f.transparent, f.instances);
     gatherStationMarkers(route, f.eye, scene.world().time(), f.hasCamera ? &frustum : nullptr, f.markers);
     for (const auto& [body, b] : shadowCasters) {
@@ -459,13 +476,6 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
         const float rx = (b.hi.x - b.lo.x) * 0.6f, rz = (b.hi.z - b.lo.z) * 0.6f;
         if (f.hasCamera && !frustum.intersectsSphere(c, std::max(rx, rz))) continue;
         f.blobs.push_back({c, rx, rz, b.yaw});
-    }
-    if (raining) {
-        const Weather wet = underRain({f.skyColor, f.horizonColor, f.sun, f.fogDensity});
-        f.skyColor = wet.skyColor;
-        f.horizonColor = wet.horizonColor;
-        f.sun = wet.sun;
-        f.fogDensity = wet.fogDensity;
     }
     return f;
 }

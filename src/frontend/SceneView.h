@@ -89,6 +89,11 @@ struct SceneFrame {
     // they cover is never shaded. One mesh and material can take several
     // batches where others of the same look lie between them.
     std::vector<Batch> batches;
+    // At Low, the opaque pieces too large for the fog to be worked out at
+    // their corners (the ground, a street's length), in the same order; Low
+    // draws them after `batches`, with the fog per pixel. Empty at the higher
+    // levels, which work it out per pixel everywhere.
+    std::vector<Batch> broad;
     // Alpha below 1, drawn after the rest: by mesh, then in scene order.
     std::vector<Batch> transparent;
     std::vector<MeshInstance> instances;  // every batch's, batch after batch

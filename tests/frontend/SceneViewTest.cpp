@@ -520,6 +520,55 @@ TEST(SceneFrame, LowLeavesOutTinyPiecesAndDrawsFarBlocksAsBoxes) {
     }
 }
 
+// Low works the fog out per vertex on what is small enough for that to be
+// exact and leaves what is not (the ground, a street's length) to the fog per
+// pixel; rain's thicker fog makes the line come nearer. The other levels do
+// every piece per pixel and have nothing apart.
+TEST(SceneFrame, LowDrawsLargePiecesApartForTheirFogPerPixel) {
+    testing_support::TestWorld tw;
+    tw.add<Camera>(tw.make("Camera"));
+    engine::Material& sky = tw.world().assets().addMaterial("TestSky");
+    sky.haze = 0.004f;  // per vertex up to a radius of 20.5 m, 9.3 m in the rain
+    tw.scene().skybox = &sky;
+    engine::SceneObject& rain = tw.make("Rain");
+    tw.add<game::rainmanage>(rain);
+    rain.setActive(false);
+    struct Placed {
+        const char* name;
+        glm::vec3 scale;
+        bool broadDry, broadWet;
+    };
+    // Radius 0.87 per unit of the largest scale.
+    const Placed placed[] = {{"Kerb stone", {1, 1, 1}, false, false},
+                             {"Shop", {14, 12, 14}, false, true},
+                             {"Street", {12, 0.2f, 300}, true, true}};
+    float z = 30.0f;
+    for (const Placed& p : placed) {
+        auto& r = tw.add<MeshRenderer>(tw.make(p.name));
+        r.object().setPosition({0, 0, z += 10.0f});
+        r.object().setLocalScale(p.scale);
+    }
+    tw.start();
+    const engine::MeshHandle box = tw.world().assets().builtinMeshes().box;
+    const auto frame = [&](frontend::Quality q) {
+        frontend::RenderSettings s;
+        s.quality = q;
+        return frontend::buildSceneFrame(tw.world().scene(), 1.0f, game::routeOf(tw.world().scene()), s);
+    };
+    for (const bool wet : {false, true}) {
+        SCOPED_TRACE(wet ? "rain" : "dry");
+        rain.setActive(wet);
+        int broad = 0;
+        for (const Placed& p : placed) broad += wet ? p.broadWet : p.broadDry;
+        const auto low = frame(frontend::Quality::Low);
+        EXPECT_EQ(count(low, box, low.broad), broad);
+        EXPECT_EQ(count(low, box, low.batches), 3 - broad);
+        const auto medium = frame(frontend::Quality::Medium);
+        EXPECT_TRUE(medium.broad.empty());
+        EXPECT_EQ(count(medium, box, medium.batches), 3);
+    }
+}
+
 // The scene is drawn at the render scale of the window, which never goes
 // outside half to all of it, nor under a pixel.
 TEST(RenderSettings, TheScenesPixelsFollowTheRenderScale) {

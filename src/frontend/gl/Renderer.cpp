@@ -38,6 +38,7 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(2, vaos);
     glDeleteProgram(texturedMesh_.id);
     glDeleteProgram(plainMesh_.id);
+    glDeleteProgram(vertexFogMesh_.id);
     glDeleteProgram(skyProgram_);
     glDeleteProgram(blobProgram_);
     const GLuint markerBuffers[] = {markerCorners_, markerInstances_};
@@ -81,6 +82,7 @@ bool Renderer::init(Api api, std::string& error) {
     clearColor_ = api == Api::Es;
     if (!initMeshProgram(api, kMeshShader, texturedMesh_, error)) return false;
     if (!initMeshProgram(api, kPlainMeshShader, plainMesh_, error)) return false;
+    if (!initMeshProgram(api, kVertexFogMeshShader, vertexFogMesh_, error)) return false;
     skyProgram_ = buildProgram(api, kSkyShader, error);
     if (!skyProgram_) return false;
     blobProgram_ = buildProgram(api, kBlobShader, error);
@@ -378,6 +380,20 @@ void Renderer::useSunShadow(bool on) {
     glActiveTexture(GL_TEXTURE0);
 }
 
+void Renderer::useMeshProgram(const MeshProgram& program, const SceneFrame& f, const glm::mat4& viewProjection) {
+    mesh_ = &program;
+    glUseProgram(program.id);
+    glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(program.eye, 1, glm::value_ptr(f.eye));
+    glUniform3fv(program.sun, 1, glm::value_ptr(f.sun.direction));
+    glUniform3fv(program.sunColor, 1, glm::value_ptr(f.sun.color));
+    glUniform3fv(program.sky, 1, glm::value_ptr(f.sun.skyLight));
+    glUniform3fv(program.ground, 1, glm::value_ptr(f.sun.groundLight));
+    glUniform3fv(program.fog, 1, glm::value_ptr(glm::vec3(f.horizonColor)));
+    // In the base-2 form the shaders take.
+    glUniform1f(program.fogFalloff, f.fogDensity * f.fogDensity * std::numbers::log2e_v<float>);
+}
+
 void Renderer::drawInstances(const Mesh& mesh, std::span<const MeshInstance> items) {
     if (items.empty()) return;
     glBindVertexArray(mesh.vao);
@@ -463,20 +479,18 @@ void Renderer::drawScene(const SceneFrame& f, int pixelWidth, int pixelHeight) {
     glCullFace(GL_BACK);
     // The engine's frames are left-handed, so the view mirrors: outward faces arrive clockwise.
     glFrontFace(GL_CW);
-    mesh_ = f.settings.quality == Quality::Low ? &plainMesh_ : &texturedMesh_;
-    glUseProgram(mesh_->id);
     glActiveTexture(GL_TEXTURE0);
-    glUniformMatrix4fv(mesh_->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(mesh_->eye, 1, glm::value_ptr(f.eye));
-    glUniform3fv(mesh_->sun, 1, glm::value_ptr(f.sun.direction));
-    glUniform3fv(mesh_->sunColor, 1, glm::value_ptr(f.sun.color));
-    glUniform3fv(mesh_->sky, 1, glm::value_ptr(f.sun.skyLight));
-    glUniform3fv(mesh_->ground, 1, glm::value_ptr(f.sun.groundLight));
-    glUniform3fv(mesh_->fog, 1, glm::value_ptr(glm::vec3(f.horizonColor)));
-    // In the base-2 form the shader takes.
-    glUniform1f(mesh_->fogFalloff, f.fogDensity * f.fogDensity * std::numbers::log2e_v<float>);
-    useSunShadow(sunShadows);
-    drawBatches(f, f.batches);
+    if (f.settings.quality == Quality::Low) {
+        useMeshProgram(vertexFogMesh_, f, viewProjection);
+        drawBatches(f, f.batches);
+        // What is too large for the fog per vertex, and all that follows, per pixel.
+        useMeshProgram(plainMesh_, f, viewProjection);
+        drawBatches(f, f.broad);
+    } else {
+        useMeshProgram(texturedMesh_, f, viewProjection);
+        useSunShadow(sunShadows);
+        drawBatches(f, f.batches);
+    }
 
     // The sky after the solid meshes, so that only the pixels they left are shaded.
     glDisable(GL_CULL_FACE);

@@ -59,14 +59,16 @@ class Renderer {
     GLuint target_ = 0, targetColor_ = 0, targetDepth_ = 0;
     glm::ivec2 targetSize_{0};
     // The meshes' program and where its settings go: the textured, shadowed
-    // one, and the plain one Low draws with.
+    // one, and Low's two plain ones (the fog per vertex on the pieces small
+    // enough for it, per pixel on the rest).
     struct MeshProgram {
         GLuint id = 0;
         GLint viewProjection = -1, eye = -1, sun = -1, sunColor = -1, sky = -1, ground = -1, fog = -1,
               fogFalloff = -1, emissive = -1, sunShadowOn = -1, sunShadowMatrix = -1, sunShadowSpread = -1;
     };
     bool initMeshProgram(Api api, const ShaderSource& source, MeshProgram& into, std::string& error);
-    MeshProgram texturedMesh_, plainMesh_;
+    MeshProgram texturedMesh_, plainMesh_, vertexFogMesh_;
+    void useMeshProgram(const MeshProgram& program, const SceneFrame& f, const glm::mat4& viewProjection);
     const MeshProgram* mesh_ = &texturedMesh_;  // the one this frame draws with
     GLuint skyProgram_ = 0, blobProgram_ = 0;
     GLuint skyVao_ = 0, blobVao_ = 0, blobCorners_ = 0, blobInstances_ = 0;

@@ -15,7 +15,8 @@ std::string versionHeader(Api api) {
 // The software renderer spends most of a frame shading pixels, so the light
 // is worked out per vertex (exact on the flat faces that make up most of the
 // world) and a pixel only adds the fog, from its offset to the eye, which
-// interpolates exactly.
+// interpolates exactly. At Low the pieces small enough for it take the fog at
+// their vertices too (FOG_PER_VERTEX).
 namespace {
 
 const char* const kMeshVertex = R"(
@@ -34,6 +35,8 @@ uniform vec3 u_sunColor;
 uniform vec3 u_skyColor;
 uniform vec3 u_groundColor;
 uniform vec3 u_emissive;
+uniform vec3 u_fogColor;
+uniform float u_fogFalloff;
 out vec4 v_lit;
 out vec3 v_fromEye;
 out vec3 v_sunLit;
@@ -50,6 +53,9 @@ void main() {
     vec3 ambient = mix(u_groundColor, u_skyColor, n.y * 0.5 + 0.5);
     v_lit = vec4(a_color.rgb * (ambient + u_sunColor * sun) + u_emissive, a_color.a);
     v_fromEye = world.xyz - u_eye;
+#ifdef FOG_PER_VERTEX
+    v_lit.rgb = mix(v_lit.rgb, u_fogColor, 1.0 - exp2(-dot(v_fromEye, v_fromEye) * u_fogFalloff));
+#endif
     // The sun's share, taken off again where the sun's shadow falls.
     v_sunLit = a_color.rgb * u_sunColor * sun;
     gl_Position = u_viewProjection * world;
@@ -115,6 +121,16 @@ void main() {
     o_color = vec4(mix(v_lit.rgb, u_fogColor, fog), v_lit.a);
 }
 )"};
+
+// Low's pieces small enough for the fog to be worked out per vertex: the fog
+// changes little across them, so a pixel only takes its vertices' colour.
+const ShaderSource kVertexFogMeshShader = {"vertex-fog mesh", kMeshVertex,
+                                           R"(
+in vec4 v_lit;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = v_lit; }
+)",
+                                           "#define FOG_PER_VERTEX\n"};
 
 // Depth only, from the sun, for the shadow map: the mesh shader's instances.
 const ShaderSource kSunShadowShader = {"sun shadow",
@@ -275,7 +291,7 @@ GLuint compile(GLenum type, const std::string& text, const char* name, std::stri
 }  // namespace
 
 GLuint buildProgram(Api api, const ShaderSource& source, std::string& error) {
-    const std::string header = versionHeader(api);
+    const std::string header = versionHeader(api) + (source.defines ? source.defines : "");
     const GLuint vs = compile(GL_VERTEX_SHADER, header + source.vertex, source.name, error);
     if (!vs) return 0;
     const GLuint fs = compile(GL_FRAGMENT_SHADER, header + source.fragment, source.name, error);

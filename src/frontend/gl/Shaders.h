@@ -14,10 +14,12 @@ struct ShaderSource {
     const char* name;
     const char* vertex;
     const char* fragment;
+    const char* defines = "";  // lines after the header, before both bodies
 };
 
 extern const ShaderSource kMeshShader;
 extern const ShaderSource kPlainMeshShader;
+extern const ShaderSource kVertexFogMeshShader;
 extern const ShaderSource kSkyShader;
 extern const ShaderSource kBlobShader;
 extern const ShaderSource kUiShader;
