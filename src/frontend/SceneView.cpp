@@ -319,6 +319,19 @@ void cutBatches(const std::vector<Drawn>& drawn, std::vector<Batch>& into,
 
 }  // namespace
 
+std::vector<glm::vec2> skyOnScreen(const glm::vec3& forward, const glm::vec3& right, const glm::vec3& up) {
+    const glm::vec2 square[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const auto height = [&](const glm::vec2& p) { return forward.y + p.x * right.y + p.y * up.y; };
+    std::vector<glm::vec2> corners;
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 a = square[i], b = square[(i + 1) % 4];
+        const float ha = height(a), hb = height(b);
+        if (ha >= 0.0f) corners.push_back(a);
+        if ((ha >= 0.0f) != (hb >= 0.0f)) corners.push_back(a + (b - a) * (ha / (ha - hb)));
+    }
+    return corners;
+}
+
 SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game::Route& route,
                            const RenderSettings& settings, const std::optional<Sun>& sun) {
     SceneFrame f;

@@ -108,6 +108,14 @@ struct SceneFrame {
     int culled = 0;
 };
 
+// The part of the screen, in its -1..1 square, whose view rays point at or
+// above the horizon, the only part the sky needs drawing in (the world's
+// meshes and the clear to the horizon's colour take the rest): the square cut
+// by the line where a ray's height is 0, rays being `forward + x right + y up`
+// at (x, y). Up to five corners in order round it; none when all of it looks
+// down.
+std::vector<glm::vec2> skyOnScreen(const glm::vec3& forward, const glm::vec3& right, const glm::vec3& up);
+
 // Every mesh's world model matrix: the object's pose and scale, then the
 // mesh's own centre and size in the object's space.
 glm::mat4 meshModel(const engine::MeshRenderer& m);

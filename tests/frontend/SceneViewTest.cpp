@@ -569,6 +569,31 @@ TEST(SceneFrame, LowDrawsLargePiecesApartForTheirFogPerPixel) {
     }
 }
 
+// The sky is drawn over the part of the screen looking at or above the
+// horizon: all of it looking up, the top half looking level, none looking
+// straight down, and a five-cornered piece when the view is rolled.
+TEST(SkyOnScreen, IsTheScreenAboveTheHorizon) {
+    const auto area = [](const std::vector<glm::vec2>& c) {
+        float twice = 0.0f;
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            const glm::vec2 a = c[i], b = c[(i + 1) % c.size()];
+            twice += a.x * b.y - b.x * a.y;
+        }
+        return twice * 0.5f;  // counter-clockwise corners give a positive area
+    };
+    const glm::vec3 right(1, 0, 0), up(0, 1, 0);
+    EXPECT_FLOAT_EQ(area(frontend::skyOnScreen({0, 0, 1}, right, up)), 2.0f);   // level: the top half
+    EXPECT_FLOAT_EQ(area(frontend::skyOnScreen({0, 2, 1}, right, up)), 4.0f);   // looking up: all
+    EXPECT_TRUE(frontend::skyOnScreen({0, -2, 1}, right, up).empty());          // looking down
+    for (const glm::vec2& c : frontend::skyOnScreen({0, -0.5f, 1}, right, up))  // pitched down
+        EXPECT_GE(c.y, 0.5f - 1e-6f);
+    // Rolled and pitched up: the horizon leaves only the bottom left corner below it.
+    const auto rolled = frontend::skyOnScreen({0, 0.8f, 1}, glm::vec3(1, 0.5f, 0), up);
+    ASSERT_EQ(rolled.size(), 5u);
+    EXPECT_NEAR(area(rolled), 4.0f - 0.5f * 1.4f * 0.7f, 1e-5f);  // the corner cut at x 0.4 and y -0.3
+    for (const glm::vec2& c : rolled) EXPECT_GE(0.8f + c.x * 0.5f + c.y, -1e-6f);
+}
+
 // The scene is drawn at the render scale of the window, which never goes
 // outside half to all of it, nor under a pixel.
 TEST(RenderSettings, TheScenesPixelsFollowTheRenderScale) {

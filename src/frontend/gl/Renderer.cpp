@@ -75,11 +75,6 @@ bool Renderer::initMeshProgram(Api api, const ShaderSource& source, MeshProgram&
 }
 
 bool Renderer::init(Api api, std::string& error) {
-    // The sky paints every pixel the meshes leave, so on the desktop a colour
-    // clear is a whole-screen write for nothing (a large share of a software
-    // renderer's frame). Tiled phone GPUs want it: it spares them loading the
-    // last frame's tiles.
-    clearColor_ = api == Api::Es;
     if (!initMeshProgram(api, kMeshShader, texturedMesh_, error)) return false;
     if (!initMeshProgram(api, kPlainMeshShader, plainMesh_, error)) return false;
     if (!initMeshProgram(api, kVertexFogMeshShader, vertexFogMesh_, error)) return false;
@@ -96,6 +91,7 @@ bool Renderer::init(Api api, std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    skyCorners_ = glGetUniformLocation(skyProgram_, "u_corners");
     skyRight_ = glGetUniformLocation(skyProgram_, "u_rayRight");
     skyUp_ = glGetUniformLocation(skyProgram_, "u_rayUp");
     skyForward_ = glGetUniformLocation(skyProgram_, "u_rayForward");
@@ -418,8 +414,13 @@ void Renderer::drawSky(const SceneFrame& f) {
     glUniform3fv(skyForward_, 1, glm::value_ptr(forward));
     glUniform3fv(skyColor_, 1, glm::value_ptr(glm::vec3(f.skyColor)));
     glUniform3fv(skyHorizon_, 1, glm::value_ptr(glm::vec3(f.horizonColor)));
+    // A frame without a camera has its whole screen sky, below the horizon too.
+    const std::vector<glm::vec2> corners =
+        f.hasCamera ? skyOnScreen(forward, right, up) : std::vector<glm::vec2>{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    if (corners.size() < 3) return;
+    glUniform2fv(skyCorners_, static_cast<GLsizei>(corners.size()), glm::value_ptr(corners[0]));
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(corners.size()));
     ++drawCalls_;
 }
 
@@ -463,7 +464,11 @@ void Renderer::drawScene(const SceneFrame& f, int pixelWidth, int pixelHeight) {
     glViewport(0, 0, pixelWidth, pixelHeight);
     glClearColor(f.horizonColor.r, f.horizonColor.g, f.horizonColor.b, 1.0f);
     glDepthMask(GL_TRUE);
-    glClear(clearColor_ ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    // The horizon's colour is what is left where no mesh is drawn below the
+    // horizon (past the far plane, off the world's edge), as the fog gives the
+    // far ground anyway: the sky is drawn only where the view looks up. Tiled
+    // phone GPUs want the clear too: it spares them loading last frame's tiles.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const glm::mat4 viewProjection = f.projection * f.view;
 
     glDisable(GL_BLEND);

@@ -72,7 +72,7 @@ class Renderer {
     const MeshProgram* mesh_ = &texturedMesh_;  // the one this frame draws with
     GLuint skyProgram_ = 0, blobProgram_ = 0;
     GLuint skyVao_ = 0, blobVao_ = 0, blobCorners_ = 0, blobInstances_ = 0;
-    GLint skyRight_ = -1, skyUp_ = -1, skyForward_ = -1, skyColor_ = -1, skyHorizon_ = -1,
+    GLint skyCorners_ = -1, skyRight_ = -1, skyUp_ = -1, skyForward_ = -1, skyColor_ = -1, skyHorizon_ = -1,
           blobViewProjection_ = -1;
     GLuint markerProgram_ = 0, markerVao_ = 0, markerCorners_ = 0, markerInstances_ = 0;
     GLint markerViewProjection_ = -1, markerEye_ = -1, markerFogDensity_ = -1;
@@ -82,7 +82,6 @@ class Renderer {
     glm::mat4 sunShadowMatrix_{1.0f};
     float sunShadowSpread_ = 0.0f;
     int drawCalls_ = 0;
-    bool clearColor_ = true;
 };
 
 }  // namespace frontend::gl

@@ -149,16 +149,18 @@ void main() {
 void main() {}
 )"};
 
-// A triangle over the whole screen at the far plane, drawn last where nothing
-// else is; each pixel's view ray picks its colour.
+// The screen's part above the horizon (a fan of up to five corners, in the
+// -1..1 square) at the far plane, drawn last where nothing else is; each
+// pixel's view ray picks its colour.
 const ShaderSource kSkyShader = {"sky",
                                  R"(
 uniform vec3 u_rayRight;
 uniform vec3 u_rayUp;
 uniform vec3 u_rayForward;
+uniform vec2 u_corners[5];
 out vec3 v_ray;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec2 p = u_corners[gl_VertexID];
     // Linear across the screen, so it interpolates exactly.
     v_ray = u_rayForward + p.x * u_rayRight + p.y * u_rayUp;
     gl_Position = vec4(p, 1.0, 1.0);
