@@ -243,8 +243,20 @@ Rect canvasRect(const engine::Widget& w, const LayoutContext& canvas) {
 }
 
 std::vector<UiItem> layoutUi(const engine::Scene& scene, const LayoutContext& canvas) {
+    // The UI is a few dozen objects among the city's thousands: only the roots
+    // holding a widget are walked, found from the scene's lists by class.
+    std::vector<const engine::SceneObject*> holding;
+    for (const auto& [info, components] : scene.componentsByClass()) {
+        if (components.empty() || !asWidget(components.front())) continue;
+        for (const engine::Component* c : components) {
+            const engine::SceneObject* root = &c->object();
+            while (root->parent()) root = root->parent();
+            if (std::find(holding.begin(), holding.end(), root) == holding.end()) holding.push_back(root);
+        }
+    }
     std::vector<UiItem> out;
-    for (const engine::SceneObject* root : scene.roots()) collect(*root, canvas, out);
+    for (const engine::SceneObject* root : scene.roots())
+        if (std::find(holding.begin(), holding.end(), root) != holding.end()) collect(*root, canvas, out);
     return out;
 }
 

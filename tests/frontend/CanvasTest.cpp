@@ -91,20 +91,25 @@ TEST_F(CanvasScene, RectsAreRelativeToTheNearestWidgetAbove) {
 }
 
 TEST_F(CanvasScene, OnlyEnabledWidgetsOfActiveObjectsAreLaidOutInSceneOrder) {
+    engine::SceneObject& scenery = tw.make("Scenery");  // a root with no widget until one is moved in
+    tw.make("Lamp", &scenery);
     auto& back = widget<engine::Image>("Back", 640, 360, 1280, 720);
     auto& hidden = widget<engine::Text>("Hidden", 100, 100, 100, 40, &back.object());
     auto& off = widget<engine::Text>("Off", 100, 100, 100, 40);
     auto& play = widget<engine::Button>("Play", 640, 600, 200, 80);
     play.label = "Play";
+    auto& sign = widget<engine::Text>("Sign", 100, 100, 100, 40);
     hidden.object().setActive(false);
     off.setEnabled(false);
     tw.start();
+    sign.object().setParent(&scenery);
     const auto items = frontend::layoutUi(tw.world().scene());
-    ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].widget, &back);
-    EXPECT_EQ(items[1].button, &play);
-    EXPECT_EQ(items[1].text, "Play");
-    EXPECT_EQ(items[1].kind, frontend::UiItem::Kind::Button);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].widget, &sign);
+    EXPECT_EQ(items[1].widget, &back);
+    EXPECT_EQ(items[2].button, &play);
+    EXPECT_EQ(items[2].text, "Play");
+    EXPECT_EQ(items[2].kind, frontend::UiItem::Kind::Button);
 }
 
 TEST_F(CanvasScene, PressesReachTheTopmostButtonThroughTextsAndFromChildren) {

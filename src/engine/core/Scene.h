@@ -54,6 +54,12 @@ class Scene {
         return out;
     }
 
+    // Every registered class with components here, each with its components
+    // in the order they were added, active or not.
+    const std::unordered_map<const ClassInfo*, std::vector<Component*>>& componentsByClass() const {
+        return byClass_;
+    }
+
     Material* skybox = nullptr;
 
     bool live() const { return live_; }
