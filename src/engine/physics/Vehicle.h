@@ -79,7 +79,7 @@ struct DriveCommand {
 // drives it: the controls come from the input frame in play. A Rigidbody and, when the object
 // has no collider of its own, a chassis box are added when it first wakes.
 // While its body is held (kinematic) it does not drive.
-class Vehicle : public Component {
+class Vehicle final : public Component {
   public:
     VehicleTuning tuning;
     // The pedals and wheel, as its driver left them.
