@@ -1,5 +1,8 @@
 #include "platform/System.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <pwd.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -42,6 +45,15 @@ double processCpuSeconds() {
     timespec t{};
     if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0.0;
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void keepFreedMemory() {
+#if defined(__GLIBC__)
+    // Fixed thresholds also stop glibc moving them with what was last freed.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // blocks under 32 MB come from the heap
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);  // the heap grows 16 MB at a time
+#endif
 }
 
 std::int64_t peakResidentBytes() {
