@@ -5,6 +5,15 @@
 
 #include "platform/System.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BUSGAME_OWN_ALLOCATOR 1  // the sanitizer's allocator has no such settings
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BUSGAME_OWN_ALLOCATOR 1
+#endif
+#endif
+
+#if defined(__GLIBC__) && !defined(BUSGAME_OWN_ALLOCATOR)
 namespace {
 
 long pageFaults() {
@@ -24,15 +33,6 @@ long faultsForABlock() {
     return pageFaults() - before;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define BUSGAME_OWN_ALLOCATOR 1  // the sanitizer's allocator has no such settings
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BUSGAME_OWN_ALLOCATOR 1
-#endif
-#endif
-
-#if defined(__GLIBC__) && !defined(BUSGAME_OWN_ALLOCATOR)
 // Left to its defaults glibc hands a freed 8 MB block back to the system, and
 // the next one is faulted in again, 2,048 pages of it.
 TEST(KeepFreedMemory, ABlockFreedIsNotFaultedInAgain) {
@@ -41,6 +41,6 @@ TEST(KeepFreedMemory, ABlockFreedIsNotFaultedInAgain) {
     EXPECT_LT(faultsForABlock(), 64);
     EXPECT_LT(faultsForABlock(), 64);
 }
-#endif
 
 }  // namespace
+#endif
