@@ -206,8 +206,9 @@ void main() {
 )"};
 
 // Canvas quads in window pixels; the atlas holds the glyphs and one white corner.
-const ShaderSource kUiShader = {"ui",
-                                R"(
+namespace {
+
+const char* const kUiVertex = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -219,7 +220,11 @@ void main() {
     v_color = a_color;
     gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
 }
-)",
+)";
+
+}  // namespace
+
+const ShaderSource kUiShader = {"ui", kUiVertex,
                                 R"(
 in vec2 v_uv;
 in vec4 v_color;
@@ -228,6 +233,15 @@ layout(location = 0) out vec4 o_color;
 void main() {
     o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv).r);
 }
+)"};
+
+// Panels, buttons and the map's shapes: their colour alone. A software
+// renderer pays more for a texture lookup than for the rest of a UI pixel.
+const ShaderSource kUiSolidShader = {"ui solid", kUiVertex,
+                                     R"(
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = v_color; }
 )"};
 
 // The glowing columns over the stations, added onto what is behind them. The

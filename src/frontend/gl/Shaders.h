@@ -23,6 +23,7 @@ extern const ShaderSource kVertexFogMeshShader;
 extern const ShaderSource kSkyShader;
 extern const ShaderSource kBlobShader;
 extern const ShaderSource kUiShader;
+extern const ShaderSource kUiSolidShader;
 extern const ShaderSource kMarkerShader;
 extern const ShaderSource kSunShadowShader;
 

@@ -9,6 +9,7 @@ UiRenderer::~UiRenderer() {
     glDeleteBuffers(1, &buffer_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteProgram(program_);
+    glDeleteProgram(solidProgram_);
 }
 
 bool UiRenderer::init(Api api, std::string& error) {
@@ -20,6 +21,9 @@ bool UiRenderer::init(Api api, std::string& error) {
     if (!program_) return false;
     screen_ = glGetUniformLocation(program_, "u_screen");
     atlasUniform_ = glGetUniformLocation(program_, "u_atlas");
+    solidProgram_ = buildProgram(api, kUiSolidShader, error);
+    if (!solidProgram_) return false;
+    solidScreen_ = glGetUniformLocation(solidProgram_, "u_screen");
 
     glGenTextures(1, &atlas_);
     glBindTexture(GL_TEXTURE_2D, atlas_);
@@ -48,8 +52,14 @@ bool UiRenderer::init(Api api, std::string& error) {
     return true;
 }
 
+void UiRenderer::extend(bool textured, std::size_t count) {
+    if (runs_.empty() || runs_.back().textured != textured) runs_.push_back({vertices_.size(), 0, textured});
+    runs_.back().count += count;
+}
+
 void UiRenderer::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                       const engine::Color& c) {
+    extend(u0 != font_.solidU() || v0 != font_.solidV() || u1 != u0 || v1 != v0, 6);
     const Vertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a};
     const Vertex d{x1, y1, u1, v1, c.r, c.g, c.b, c.a}, e{x0, y1, u0, v1, c.r, c.g, c.b, c.a};
     vertices_.insert(vertices_.end(), {a, b, d, a, d, e});
@@ -69,6 +79,7 @@ void UiRenderer::framedRect(const Rect& p, const engine::Color& fill, float edge
 void UiRenderer::triangles(const std::vector<glm::vec2>& points, const engine::Color& c) {
     if (c.a <= 0.0f) return;
     const float u = font_.solidU(), v = font_.solidV();
+    extend(false, points.size() / 3 * 3);
     for (std::size_t i = 0; i + 3 <= points.size(); i += 3)
         for (std::size_t k = i; k < i + 3; ++k)
             vertices_.push_back({points[k].x, points[k].y, u, v, c.r, c.g, c.b, c.a});
@@ -97,6 +108,8 @@ void UiRenderer::flush(int pixelWidth, int pixelHeight) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(solidProgram_);
+    glUniform2f(solidScreen_, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
     glUseProgram(program_);
     glUniform2f(screen_, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
     glActiveTexture(GL_TEXTURE0);
@@ -106,10 +119,14 @@ void UiRenderer::flush(int pixelWidth, int pixelHeight) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                  vertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    for (const Run& run : runs_) {
+        glUseProgram(run.textured ? program_ : solidProgram_);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+    }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     vertices_.clear();
+    runs_.clear();
 }
 
 }  // namespace frontend::gl

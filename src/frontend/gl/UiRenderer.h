@@ -1,7 +1,7 @@
 #pragma once
 
 // Flat shapes and text in window pixels, gathered over a frame and drawn in
-// one call, in the order they were added.
+// the order they were added: one call for each run of shapes or of text.
 #include <string_view>
 #include <vector>
 
@@ -40,13 +40,21 @@ class UiRenderer {
         float x, y, u, v;
         float r, g, b, a;
     };
+    // Vertices in a row that are drawn with the font's texture, or without it.
+    struct Run {
+        std::size_t first = 0, count = 0;
+        bool textured = false;
+    };
+    // Where the next `count` vertices go: the last run, or a new one of the other kind.
+    void extend(bool textured, std::size_t count);
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               const engine::Color& c);
 
     Font font_;
     std::vector<Vertex> vertices_;
-    GLuint program_ = 0, vao_ = 0, buffer_ = 0, atlas_ = 0;
-    GLint screen_ = -1, atlasUniform_ = -1;
+    std::vector<Run> runs_;
+    GLuint program_ = 0, solidProgram_ = 0, vao_ = 0, buffer_ = 0, atlas_ = 0;
+    GLint screen_ = -1, solidScreen_ = -1, atlasUniform_ = -1;
 };
 
 }  // namespace frontend::gl
