@@ -27,7 +27,8 @@ const std::vector<MapStreet>& MapStreets::read(const engine::Scene& scene) {
         streets_.clear();
         for (const auto& o : scene.objects())
             for (const engine::MeshRenderer* m : o->getComponents<engine::MeshRenderer>())
-                if (m->shape == engine::Shape::Box && m->material && isRoadMaterial(m->material->name))
+                if ((m->shape == engine::Shape::Box || m->shape == engine::Shape::Plane) && m->material &&
+                    isRoadMaterial(m->material->name))
                     pieces_.push_back(m);
     }
     bool changed = shown_.size() != pieces_.size();

@@ -186,7 +186,10 @@ TEST_P(LevelBounds, WhatStandsUpFromTheGroundIsSolid) {
                 }
         };
         for (const engine::MeshRenderer* m : o->getComponents<engine::MeshRenderer>())
-            if (m->isActiveAndEnabled() && m->material.get()) probe(m->center, m->size, m->material->name);
+            if (m->isActiveAndEnabled() && m->material.get())
+                // A plane has no height, whatever its size says.
+                probe(m->center, m->shape == engine::Shape::Plane ? m->size * Vec3(1, 0, 1) : m->size,
+                      m->material->name);
         for (const engine::ModelRenderer* m : o->getComponents<engine::ModelRenderer>())
             if (m->isActiveAndEnabled())
                 probe(m->center, m->size, m->material.get() ? m->material->name : m->model + "#" + m->node);

@@ -21,7 +21,8 @@ class Paving {
             for (const engine::MeshRenderer* m : o->getComponents<engine::MeshRenderer>()) {
                 if (!m->isActiveAndEnabled() || !m->material.get()) continue;
                 const std::string& name = m->material->name;
-                if ((name == "Asphalt" || name == "Dirt") && m->size.y < 0.2f)
+                const bool flat = m->shape == engine::Shape::Plane || m->size.y < 0.2f;
+                if ((name == "Asphalt" || name == "Dirt") && flat)
                     rects_.push_back({o.get(), m->center, m->size * 0.5f});
             }
         }

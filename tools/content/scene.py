@@ -100,14 +100,16 @@ def block(name, pos, size, material, *, rot=None, solid=True, shape=BOX, id=None
 
 
 def road(name, a, b, width, material, *, y=0.02):
-    """A flat strip from point a to point b (x, z)."""
+    """A flat strip from point a to point b (x, z), its surface at y + 0.02.
+    Drawn as a plane: a thin slab's sides are slivers that a software renderer
+    bins across the whole screen for next to no pixels."""
     import math
     dx, dz = b[0] - a[0], b[1] - a[1]
     length = math.hypot(dx, dz)
     yaw = math.degrees(math.atan2(dx, dz))
-    mid = ((a[0] + b[0]) / 2, y, (a[1] + b[1]) / 2)
+    mid = ((a[0] + b[0]) / 2, y + 0.02, (a[1] + b[1]) / 2)
     return obj(name, pos=mid, rot=(0, yaw, 0),
-               comps=[mesh(BOX, (width, 0.04, length + width), material)])
+               comps=[mesh(PLANE, (width, 1.0, length + width), material)])
 
 
 def tree(name, pos, *, height=6.0, crown="Leaves", trunk="Bark"):
@@ -173,9 +175,10 @@ def ring(prefix, x0, z0, x1, z1, material, *, gaps=(), look=None):
 
 
 def flat(name, lo, hi, material, *, y=0.01):
-    """A thin render-only piece of ground from corner lo to corner hi (x, z)."""
-    return obj(name, pos=((lo[0] + hi[0]) / 2, y, (lo[1] + hi[1]) / 2),
-               comps=[mesh(BOX, (hi[0] - lo[0], 0.02, hi[1] - lo[1]), material)])
+    """A render-only piece of ground from corner lo to corner hi (x, z), its
+    surface at y + 0.01: a plane, as a road is."""
+    return obj(name, pos=((lo[0] + hi[0]) / 2, y + 0.01, (lo[1] + hi[1]) / 2),
+               comps=[mesh(PLANE, (hi[0] - lo[0], 1.0, hi[1] - lo[1]), material)])
 
 
 def plots_between(xs, zs, width, bounds, material, *, kerb=0.0, kerb_material=None, gaps=(), flare=None,
