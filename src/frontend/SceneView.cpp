@@ -147,14 +147,24 @@ glm::mat4 modelBase(const engine::ModelRenderer& m) {
     return base;
 }
 
+namespace {
+
+// The box a model renderer stands for (its centre and size in its object's
+// space): a placeholder's, and Low's far stand-in.
+glm::mat4 modelBoxModel(const engine::ModelRenderer& m) {
+    const engine::SceneObject& o = m.object();
+    const glm::mat4 pose = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
+    return glm::scale(glm::translate(glm::scale(pose, o.lossyScale()), m.center), m.size);
+}
+
+}  // namespace
+
 void appendModelPieces(const engine::ModelRenderer& m, const engine::Assets& assets,
                        std::vector<ModelPiece>& into) {
     const engine::Model* model = m.loaded();
     if (!model) {
-        const engine::SceneObject& o = m.object();
-        glm::mat4 box = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
-        box = glm::scale(glm::translate(glm::scale(box, o.lossyScale()), m.center), m.size);
-        into.push_back({assets.builtinMeshes().box, assets.material(assets.placeholderMaterial()), box});
+        into.push_back(
+            {assets.builtinMeshes().box, assets.material(assets.placeholderMaterial()), modelBoxModel(m)});
         return;
     }
     const glm::mat4 base = modelBase(m) * m.fromModel();
@@ -189,10 +199,7 @@ void appendModelBox(const engine::ModelRenderer& m, const engine::Assets& assets
     const engine::Material* colour =
         largest->paint && m.material ? m.material.get() : assets.material(largest->material);
     if (!colour) return;
-    const engine::SceneObject& o = m.object();
-    glm::mat4 box = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
-    box = glm::scale(glm::translate(glm::scale(box, o.lossyScale()), m.center), m.size);
-    into.push_back({assets.builtinMeshes().box, colour, box});
+    into.push_back({assets.builtinMeshes().box, colour, modelBoxModel(m)});
 }
 
 }  // namespace
