@@ -58,8 +58,8 @@ void UiRenderer::extend(bool textured, std::size_t count) {
 }
 
 void UiRenderer::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                      const engine::Color& c) {
-    extend(u0 != font_.solidU() || v0 != font_.solidV() || u1 != u0 || v1 != v0, 6);
+                      const engine::Color& c, bool textured) {
+    extend(textured, 6);
     const Vertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a};
     const Vertex d{x1, y1, u1, v1, c.r, c.g, c.b, c.a}, e{x0, y1, u0, v1, c.r, c.g, c.b, c.a};
     vertices_.insert(vertices_.end(), {a, b, d, a, d, e});
@@ -68,7 +68,7 @@ void UiRenderer::quad(float x0, float y0, float x1, float y1, float u0, float v0
 void UiRenderer::rect(const Rect& p, const engine::Color& c) {
     if (c.a <= 0.0f || p.w <= 0.0f || p.h <= 0.0f) return;
     const float u = font_.solidU(), v = font_.solidV();
-    quad(p.x, p.y, p.x + p.w, p.y + p.h, u, v, u, v, c);
+    quad(p.x, p.y, p.x + p.w, p.y + p.h, u, v, u, v, c, false);
 }
 
 void UiRenderer::framedRect(const Rect& p, const engine::Color& fill, float edge) {
@@ -77,7 +77,7 @@ void UiRenderer::framedRect(const Rect& p, const engine::Color& fill, float edge
 }
 
 void UiRenderer::triangles(const std::vector<glm::vec2>& points, const engine::Color& c) {
-    if (c.a <= 0.0f) return;
+    if (c.a <= 0.0f || points.size() < 3) return;
     const float u = font_.solidU(), v = font_.solidV();
     extend(false, points.size() / 3 * 3);
     for (std::size_t i = 0; i + 3 <= points.size(); i += 3)
@@ -87,7 +87,7 @@ void UiRenderer::triangles(const std::vector<glm::vec2>& points, const engine::C
 
 void UiRenderer::textLeft(std::string_view utf8, float x, float top, float pixels, const engine::Color& c) {
     for (const Font::Quad& q : font_.layoutLine(utf8, x, top + font_.ascent(pixels), pixels))
-        quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, c);
+        quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, c, true);
 }
 
 void UiRenderer::text(std::string_view utf8, const Rect& box, float pixels, const engine::Color& c) {

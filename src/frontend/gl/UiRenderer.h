@@ -47,8 +47,9 @@ class UiRenderer {
     };
     // Where the next `count` vertices go: the last run, or a new one of the other kind.
     void extend(bool textured, std::size_t count);
+    // `textured`: a glyph, drawn with the font's texture; otherwise a shape in its colour.
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-              const engine::Color& c);
+              const engine::Color& c, bool textured);
 
     Font font_;
     std::vector<Vertex> vertices_;
