@@ -68,9 +68,11 @@ class PhysicsSystem {
 
 // Everything that outlives a scene: services, assets, the build list, time,
 // listener settings, and the scheduler of the current scene's sequences.
+// The log comes first: members go in reverse order, and every other service may
+// still write to it while it closes (the preferences' last save at exit).
 struct Services {
-    std::unique_ptr<Preferences> prefs;
     std::unique_ptr<DevLog> log;
+    std::unique_ptr<Preferences> prefs;
     std::unique_ptr<Browser> browser;
     std::unique_ptr<AdService> ads;
     std::unique_ptr<SoundOutput> sound;

@@ -387,3 +387,23 @@ TEST_F(FilePreferencesTest, AFailingSaveIsReportedAndTriedAgainAtTheNextWrite) {
 }
 
 }  // namespace
+
+// A save that failed during the run and succeeds at exit logs that it saves
+// again while the services close: the log must still be there (the sanitizer
+// build catches a log closed first).
+TEST_F(FilePreferencesTest, TheLastSaveAtExitCanStillWriteToTheLog) {
+    const auto logFolder = temp / "log";
+    {
+        engine::Services services;
+        services.log = std::make_unique<DevLog>();
+        services.log->openFileIn(logFolder);
+        services.prefs = std::make_unique<FilePreferences>(folder, *services.log);
+        platform::setWriteFault([](platform::WriteStep, const std::filesystem::path&) { return "disk full"; });
+        services.prefs->setInt("TotalCoins", 70);
+        services.prefs->commit();
+        platform::setWriteFault({});
+        ASSERT_FALSE(services.prefs->saveProblem().empty());
+    }
+    EXPECT_EQ(nlohmann::json::parse(readText(folder / "prefs.json"))["TotalCoins"], 70);
+    EXPECT_NE(readText(logFolder / "dev.log").find("preferences are being saved again"), std::string::npos);
+}
