@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "GameRun.h"
-#include "engine/services/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -17,6 +17,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/services/DevLog.h"
 #include "frontend/MixerSound.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -164,7 +165,8 @@ double crossingsPerSecond(int rate, int channels) {
 
 TEST(MixerSoundPitch, ALoopingVoiceIsHeardAtItsPitch) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const auto folder = std::filesystem::temp_directory_path() / "busgame-mixer-pitch";
+    const testing_support::TempFolder temp("busgame-mixer-pitch");
+    const std::filesystem::path& folder = temp.path();
     writeTone(folder, 450);
     engine::DevLog log;
     std::string message;
@@ -208,7 +210,6 @@ TEST(MixerSoundPitch, ALoopingVoiceIsHeardAtItsPitch) {
     EXPECT_NEAR(crossingsPerSecond(rate, channels) / 2.0, 675.0, 40.0);
     EXPECT_EQ(warnings(log), 0);
     sound.reset();
-    std::filesystem::remove_all(folder);
 }
 
 // ---- the shipped sounds -----------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "engine/camera/CameraRig.h"
 #include "frontend/Overlays.h"
 #include "frontend/Settings.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using frontend::Action;
@@ -139,14 +140,10 @@ TEST(SettingsText, EachBadValueKeepsItsDefaultAndIsNamed) {
 
 class SettingsFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("busgame-settings-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string path() const { return (dir_ / "busgame" / "settings.json").string(); }
-    fs::path dir_;
+    testing_support::TempFolder temp_{"busgame-settings"};
+    // The player's folder, not made yet: inside the test's own temporary one.
+    const fs::path dir_ = temp_ / "home";
 };
 
 TEST_F(SettingsFileTest, MissingFileGivesDefaultsQuietly) {

@@ -9,12 +9,12 @@
 #include "MenuTesting.h"
 #include "engine/services/DevLog.h"
 #include "engine/services/FilePreferences.h"
-#include "engine/services/TempFolder.h"
 #include "engine/ui/Widgets.h"
 #include "menus/CarSelection.h"
 #include "menus/RotateBus.h"
 #include "menus/ScoreTextScript.h"
 #include "platform/Files.h"
+#include "support/TempFolder.h"
 
 using engine::SceneObject;
 using game::CarSelection;

@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/scene/Registry.h"
+#include "support/TempFolder.h"
 #include "support/TestWorld.h"
 
 namespace menus_testing {
@@ -113,21 +114,9 @@ class RecordingWorld {
 class LinkFolder {
   public:
     explicit LinkFolder(const std::string& linksText, bool writeLinks = true) {
-        static int counter = 0;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string leaf = std::string("busgame-links-") + info->test_suite_name() + "-" + info->name() +
-                           "-" + std::to_string(++counter);
-        for (char& ch : leaf)
-            if (ch == '/') ch = '_';
-        dir_ = std::filesystem::temp_directory_path() / leaf;
-        std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "pages");
         std::ofstream(dir_ / "pages" / "privacy.html") << "<html><body>policy</body></html>\n";
         if (writeLinks) std::ofstream(dir_ / "links.json") << linksText;
-    }
-    ~LinkFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     LinkFolder(const LinkFolder&) = delete;
     LinkFolder& operator=(const LinkFolder&) = delete;
@@ -136,7 +125,8 @@ class LinkFolder {
     std::string linksPath() const { return (dir_ / "links.json").string(); }
 
   private:
-    std::filesystem::path dir_;
+    testing_support::TempFolder temp_{"busgame-links"};
+    std::filesystem::path dir_ = temp_.path();
 };
 
 }  // namespace menus_testing

@@ -15,6 +15,11 @@ struct HeadlessOutcome {
     std::string err;
 };
 
+// Whether what a run printed holds `needle`.
+inline bool contains(const std::string& haystack, const std::string& needle) {
+    return haystack.find(needle) != std::string::npos;
+}
+
 inline HeadlessOutcome headless(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     const int status = tools::runHeadless(args, out, err);

@@ -7,6 +7,7 @@
 
 #include "flow/Timer.h"
 #include "support/HeadlessRun.h"
+#include "support/TempFolder.h"
 #include "tools/Headless.h"
 
 namespace {
@@ -16,19 +17,20 @@ namespace fs = std::filesystem;
 const std::string kFixture = BUSGAME_SCENARIO_FIXTURE;
 
 using Outcome = testing_support::HeadlessOutcome;
+using testing_support::contains;
 using testing_support::headless;
 
-// A scenario file in the test's own temporary folder.
-std::string scenarioFile(const std::string& name, const std::string& text) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "headless-test";
-    fs::create_directories(dir);
-    const fs::path file = dir / name;
-    std::ofstream(file) << text;
-    return file.string();
+// The tests' own temporary folder, made once a process and removed as it ends.
+const testing_support::TempFolder& scratch() {
+    static const testing_support::TempFolder folder("headless-test");
+    return folder;
 }
 
-bool contains(const std::string& haystack, const std::string& needle) {
-    return haystack.find(needle) != std::string::npos;
+// A scenario file in the tests' own temporary folder.
+std::string scenarioFile(const std::string& name, const std::string& text) {
+    const fs::path file = scratch() / name;
+    std::ofstream(file) << text;
+    return file.string();
 }
 
 TEST(Headless, RejectsBadCommandLinesWithUsage) {
@@ -125,8 +127,8 @@ TEST(Headless, AMalformedScriptRunsNothingAndNamesEveryBadLine) {
 }
 
 TEST(Headless, StartUpProblemsAreErrorsNotFailures) {
-    const std::string missingScript = (fs::path(::testing::TempDir()) / "no-such.scn").string();
-    const std::string noAssets = (fs::path(::testing::TempDir()) / "no-assets-here").string();
+    const std::string missingScript = (scratch() / "no-such.scn").string();
+    const std::string noAssets = (scratch() / "no-assets-here").string();
     struct Case {
         std::vector<std::string> args;
         const char* message;

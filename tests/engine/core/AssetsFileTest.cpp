@@ -4,7 +4,7 @@
 
 #include "engine/scene/Assets.h"
 #include "engine/services/DevLog.h"
-#include "engine/services/TempFolder.h"
+#include "support/TempFolder.h"
 
 using testing_support::TempFolder;
 

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Widgets.h"
+#include "support/TempFolder.h"
 #include "support/TestWorld.h"
 
 using engine::SceneObject;
@@ -113,8 +114,8 @@ TEST(SceneFile, BadFilesFailWithFileAndPlace) {
 
 TEST(SceneFile, ABrokenSceneKeepsTheRunningOne) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("busgame-scenes-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const testing_support::TempFolder temp("busgame-scenes");
+    const fs::path& dir = temp.path();
     std::ofstream(dir / "build.json") << R"({"scenes": [{"index": 0, "name": "Good", "file": "good.json"},
                                                         {"index": 1, "name": "Bad", "file": "bad.json"}]})";
     std::ofstream(dir / "good.json") << R"({"objects": [{"name": "Here"}]})";
@@ -132,15 +133,14 @@ TEST(SceneFile, ABrokenSceneKeepsTheRunningOne) {
         named = named ||
                 (l.find("bad.json: object 'X': Probe.number: expected int, found 1.5") != std::string::npos);
     EXPECT_TRUE(named);
-    fs::remove_all(dir);
 }
 
 // A scene file is parsed once a run and its parsed form kept for every later
 // load; one that cannot be parsed is not kept, so mending it takes effect.
 TEST(SceneFile, ParsedOnceUnlessItCouldNotBeParsed) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("busgame-parsed-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const testing_support::TempFolder temp("busgame-parsed");
+    const fs::path& dir = temp.path();
     std::ofstream(dir / "build.json") << R"({"scenes": [{"index": 0, "name": "A", "file": "a.json"},
                                                         {"index": 1, "name": "B", "file": "b.json"}]})";
     std::ofstream(dir / "a.json") << R"({"objects": [{"name": "First"}]})";
@@ -157,12 +157,12 @@ TEST(SceneFile, ParsedOnceUnlessItCouldNotBeParsed) {
     EXPECT_NE(tw.world().scene().find("Mended"), nullptr);
     ASSERT_TRUE(tw.world().loadNow("A"));
     EXPECT_NE(tw.world().scene().find("First"), nullptr);
-    fs::remove_all(dir);
 }
 
 TEST(SceneFile, PrefabsAreInstancedWithOverridesAndScopedIds) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("busgame-prefabs-" + std::to_string(::getpid()));
+    const testing_support::TempFolder temp("busgame-prefabs");
+    const fs::path& dir = temp.path();
     fs::create_directories(dir / "prefabs");
     std::ofstream(dir / "prefabs" / "Car.json") << R"({"name": "Car", "tag": "Traffic", "components": [
         {"type": "Probe", "label": "car", "target": "wheel"}],
@@ -190,5 +190,4 @@ TEST(SceneFile, PrefabsAreInstancedWithOverridesAndScopedIds) {
     EXPECT_FALSE(s.find("Car 2/Wheel")->activeSelf());
     EXPECT_EQ(s.find("Car 2/Wheel")->getComponent<Probe>()->number, 9);
     EXPECT_EQ(s.find("Car 1/Wheel")->getComponent<Probe>()->number, 0);
-    fs::remove_all(dir);
 }

@@ -7,6 +7,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/Primitives.h"
 #include "engine/services/DevLog.h"
+#include "support/TempFolder.h"
 
 TEST(Meshes, ClosedUnitPrimitivesWoundOutward) {
     struct Case {
@@ -147,8 +148,10 @@ TEST(Assets, TexturesKeepTheirSizeAndPixels) {
 }
 
 namespace {
-std::string writeMaterials(const std::string& folder, const std::string& text) {
-    const std::string dir = (std::filesystem::path(::testing::TempDir()) / folder).string();
+// A materials file in its own folder inside the test's temporary one.
+std::string writeMaterials(const testing_support::TempFolder& temp, const std::string& folder,
+                           const std::string& text) {
+    const std::string dir = (temp / folder).string();
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/materials.json") << text;
     return dir;
@@ -160,8 +163,9 @@ std::string writeMaterials(const std::string& folder, const std::string& text) {
 TEST(Assets, MaterialsHaveHandlesAndAnOwnLight) {
     engine::Assets assets;
     engine::DevLog log;
-    const std::string dir =
-        writeMaterials("materials-handles", R"({"Lamp": {"color": [1, 1, 0.8], "emissive": [0.9, 0.8, 0.5]},
+    const testing_support::TempFolder temp;
+    const std::string dir = writeMaterials(temp, "materials-handles",
+                                           R"({"Lamp": {"color": [1, 1, 0.8], "emissive": [0.9, 0.8, 0.5]},
                                  "Road": {"color": [0.2, 0.2, 0.2]}})");
     ASSERT_TRUE(assets.loadFolder(dir, log));
     engine::Material* lamp = assets.material("Lamp");
@@ -188,10 +192,11 @@ TEST(Assets, MaterialsHaveHandlesAndAnOwnLight) {
 TEST(Assets, ABrokenOwnLightNamesTheMaterialAndKeepsWhatWasThere) {
     engine::Assets assets;
     engine::DevLog log;
+    const testing_support::TempFolder temp;
     ASSERT_TRUE(
-        assets.loadFolder(writeMaterials("materials-good", R"({"Lamp": {"color": [1, 1, 1]}})"), log));
-    const std::string broken =
-        writeMaterials("materials-broken", R"({"Lamp": {"color": [0, 0, 0]}, "Sign": {"color": [1, 0, 0],
+        assets.loadFolder(writeMaterials(temp, "materials-good", R"({"Lamp": {"color": [1, 1, 1]}})"), log));
+    const std::string broken = writeMaterials(temp, "materials-broken",
+                                              R"({"Lamp": {"color": [0, 0, 0]}, "Sign": {"color": [1, 0, 0],
                                               "emissive": "bright"}})");
     EXPECT_FALSE(assets.loadFolder(broken, log));
     const auto& lines = log.lines();

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/Model.h"
 #include "engine/services/DevLog.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -63,11 +63,6 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 class ModelFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        // One folder per test and process: CTest runs the cases side by side.
-        dir_ = fs::path(::testing::TempDir()) /
-               ("model-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "models");
         assets_.loadFolder(dir_.string(), log_);
     }
@@ -75,8 +70,9 @@ class ModelFiles : public ::testing::Test {
         std::ofstream(dir_ / "models" / name, std::ios::binary)
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    // One folder per test and process: CTest runs the cases side by side.
+    testing_support::TempFolder temp_{"model-test"};
+    const fs::path dir_ = temp_.path();
     engine::DevLog log_;
     engine::Assets assets_;
 };

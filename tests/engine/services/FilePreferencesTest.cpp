@@ -7,7 +7,7 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/core/World.h"
 #include "engine/services/DevLog.h"
 #include "platform/Files.h"

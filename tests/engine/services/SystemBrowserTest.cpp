@@ -8,8 +8,8 @@
 #include <chrono>
 #include <thread>
 
-#include "TempFolder.h"
 #include "engine/services/DevLog.h"
+#include "support/TempFolder.h"
 
 namespace {
 using testing_support::readText;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,12 +11,19 @@
 
 namespace testing_support {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder of this process's own under gtest's temporary folder
+// (TEST_TMPDIR when set, as scripts/test sets it to the build folder's
+// test-tmp; /tmp otherwise), removed with everything in it. Its name is made
+// unique by mkdtemp, so test programs running side by side, from one build
+// folder or from several, never share one.
 class TempFolder {
   public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "busgame-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    explicit TempFolder(const std::string& name = "busgame-test") {
+        const std::filesystem::path root = ::testing::TempDir();
+        std::error_code ec;
+        std::filesystem::create_directories(root, ec);
+        std::string pattern = (root / (name + "-XXXXXX")).string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
         path_ = pattern;
     }
     ~TempFolder() {
@@ -29,6 +38,13 @@ class TempFolder {
 
   private:
     std::filesystem::path path_;
+};
+
+// A test with a fresh folder of its own, as a TempFolder: `folder` while the test runs.
+class TempFolderTest : public ::testing::Test {
+  protected:
+    TempFolder temp;
+    const std::filesystem::path folder = temp.path();
 };
 
 inline void writeText(const std::filesystem::path& file, const std::string& text) {

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "support/HeadlessRun.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ void write(const fs::path& p, const std::string& bytes) {
 // its end all the same, and each broken file is named once with what is wrong.
 TEST(BrokenModels, TheLevelStillPlaysAndEachFileIsNamed) {
     const fs::path shipped = BUSGAME_ASSET_DIR;
-    const fs::path dir = fs::path(::testing::TempDir()) / "broken-models";
-    fs::remove_all(dir);
+    const testing_support::TempFolder temp("broken-models");
+    const fs::path& dir = temp.path();
     fs::create_directories(dir / "models");
     for (const auto& e : fs::directory_iterator(shipped))
         if (e.path().filename() != "models")
