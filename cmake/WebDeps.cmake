@@ -22,9 +22,13 @@ busgame_web_library(SDL2::SDL2 INCLUDE ${deps}/include/SDL2 LIBS ${deps}/lib/lib
 busgame_web_library(SDL2_mixer::SDL2_mixer INCLUDE ${deps}/include/SDL2 LIBS ${deps}/lib/libSDL2_mixer.a)
 # Debian links stb's writer and font implementations from its libstb; here they are compiled once
 # (the image reader is compiled with the model reader).
+# Written only when its text changes, so that a configure alone rebuilds nothing.
 set(stb_source ${CMAKE_BINARY_DIR}/generated/stb.c)
-file(WRITE ${stb_source} "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n"
-     "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb_truetype.h>\n")
+file(CONFIGURE OUTPUT ${stb_source} CONTENT "#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+" @ONLY)
 enable_language(C)
 add_library(busgame_web_stb STATIC ${stb_source})
 target_include_directories(busgame_web_stb SYSTEM PRIVATE ${deps}/include/stb)

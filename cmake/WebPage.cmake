@@ -13,11 +13,29 @@ target_link_options(busgame PRIVATE
   -sEXPORTED_RUNTIME_METHODS=[FS,ccall]
   --pre-js ${web}/storage.js
   --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
-set_property(TARGET busgame APPEND PROPERTY LINK_DEPENDS "${web}/storage.js;${web}/library-funcs.json")
-# The game's own pages open in a tab of their own, served beside the game.
-add_custom_command(TARGET busgame POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets/pages ${BUSGAME_WEB_OUT}/assets/pages
-  COMMAND ${CMAKE_COMMAND} -E copy ${web}/shell.html ${BUSGAME_WEB_OUT}/index.html)
+# The assets are packed into busgame.data at the link: a changed asset links the page
+# again, and so does one added or removed (the list of them is written when it changes).
+file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+string(REPLACE ";" "\n" web_asset_list "${web_assets}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/web-assets.txt CONTENT "${web_asset_list}\n" @ONLY)
+set_property(TARGET busgame APPEND PROPERTY LINK_DEPENDS
+  "${web}/storage.js;${web}/library-funcs.json;${CMAKE_BINARY_DIR}/generated/web-assets.txt;${web_assets}")
+# The game's own pages open in a tab of their own, served beside the game. They and
+# index.html are copied when they change, not at every link.
+set(page_files ${BUSGAME_WEB_OUT}/index.html)
+add_custom_command(OUTPUT ${BUSGAME_WEB_OUT}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${web}/shell.html ${BUSGAME_WEB_OUT}/index.html
+  DEPENDS ${web}/shell.html)
+file(GLOB_RECURSE web_pages CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/assets/pages ${CMAKE_SOURCE_DIR}/assets/pages/*)
+foreach(page ${web_pages})
+  set(out ${BUSGAME_WEB_OUT}/assets/pages/${page})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/pages/${page} ${out}
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/pages/${page})
+  list(APPEND page_files ${out})
+endforeach()
+add_custom_target(busgame_web_page DEPENDS ${page_files})
+add_dependencies(busgame busgame_web_page)
 
 # The same game under node, on the machine's own files: the headless runner and
 # the scenario scripts as WebAssembly (build/web-build/busgame_node.js --headless ...).

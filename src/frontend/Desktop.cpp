@@ -71,6 +71,8 @@ int noDisplay(const std::string& why, const std::string& program) {
     const char* p = program.c_str();
     std::fprintf(stderr,
                  "busgame: cannot open a window: %s.\n"
+                 "A virtual screen to play on (Debian's xvfb and xauth), from the game's folder:\n"
+                 "  xvfb-run -a -s \"-screen 0 1280x720x24\" scripts/play\n"
                  "Without a display, the autopilot plays a level headless:\n"
                  "  %s --headless --autoplay --level 1        (bus levels 1 to 20)\n"
                  "  %s --headless --autoplay --free-level 1   (free-drive levels 1 to 12)\n"
@@ -86,6 +88,24 @@ bool realDisplay() {
     if (driver != "offscreen" && driver != "dummy") return true;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     return asked && driver == asked;
+}
+
+// Without a runtime folder SDL's Wayland driver finds no compositor, and the
+// Wayland library says so on the terminal before SDL goes on to the next
+// driver. Then, unless a driver is asked for by name or WAYLAND_DISPLAY is a
+// socket's full path, SDL is given its own list of drivers without Wayland.
+void leaveOutUnreachableWayland() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER)) return;  // SDL_VIDEODRIVER too
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((runtime && runtime[0] == '/') || (wayland && wayland[0] == '/')) return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+        if (const std::string name = SDL_GetVideoDriver(i); name != "wayland")
+            drivers += (drivers.empty() ? "" : ",") + name;
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+#endif
 }
 
 std::string screenshotName(const std::optional<std::string>& folder) {
@@ -1223,6 +1243,7 @@ int DesktopGame::run() {
 std::optional<int> DesktopGame::begin() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    leaveOutUnreachableWayland();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return noDisplay(std::string("no video device (") + SDL_GetError() + ")", options_.program);
     if (!realDisplay()) return noDisplay("no display found", options_.program);

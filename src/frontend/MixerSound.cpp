@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundVoice.h"
@@ -19,6 +22,37 @@ int mixerVolume(float v) {
 float clampPitch(float p) {
     if (!std::isfinite(p)) return 1.0f;
     return std::clamp(p, MixerSound::kLowestPitch, MixerSound::kHighestPitch);
+}
+
+// SDL tries ALSA when PulseAudio answers not, then sndio, which on Linux falls
+// back to ALSA itself; on a machine without a sound card ALSA's library then
+// prints its configuration errors, a screenful, before SDL gives up. With no
+// card, no ALSA configuration of the machine's or the user's (one could name a
+// device elsewhere), no sndio device named and no SDL driver asked for by name,
+// SDL is given its own list of drivers without those two, the rest in its order.
+// True when it did.
+bool leaveOutAlsaWithoutCard() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    if (SDL_GetHint(SDL_HINT_AUDIODRIVER)) return false;  // SDL_AUDIODRIVER too
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", error))
+        if (entry.path().filename().string().starts_with("controlC")) return false;
+    const char* home = std::getenv("HOME");
+    if (std::filesystem::exists("/etc/asound.conf", error) ||
+        (home && std::filesystem::exists(std::string(home) + "/.asoundrc", error)))
+        return false;
+    const bool sndioNamed = std::getenv("AUDIODEVICE") != nullptr;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const std::string name = SDL_GetAudioDriver(i);
+        // SDL takes disk and dummy only when they are named: named here they would be taken.
+        if (name == "alsa" || (name == "sndio" && !sndioNamed) || name == "disk" || name == "dummy") continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    return !drivers.empty() && SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
+#else
+    return false;
+#endif
 }
 }  // namespace
 
@@ -58,13 +92,18 @@ void MixerSound::resample(int /*channel*/, void* stream, int length, void* resam
 
 std::unique_ptr<MixerSound> MixerSound::open(std::string assetFolder, engine::DevLog& log,
                                              std::string& message) {
+    const bool noCard = leaveOutAlsaWithoutCard();
+    const auto failed = [noCard](const char* why) {
+        return noCard ? std::string("no sound: no sound card, and no sound server answered (") + why + ")"
+                      : std::string("no sound: ") + why;
+    };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        message = std::string("no sound: ") + SDL_GetError();
+        message = failed(SDL_GetError());
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        message = std::string("no sound: ") + Mix_GetError();
+        message = failed(Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

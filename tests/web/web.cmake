@@ -18,7 +18,6 @@ foreach(scn ${SCENARIOS} ${RUNNER_SCENARIOS})
   set(data ${CMAKE_BINARY_DIR}/web-scenario-data/${name})
   busgame_game_test(NAME web.scenario.${name} LABEL web RUNS 1 HEADLESS_SECONDS 600
     ENVIRONMENT XDG_DATA_HOME=${data}
-    COMMAND sh -c "[ -f \"$2\" ] && command -v node >/dev/null || { echo 'no node or no web build: skipped'; exit 77; }; rm -rf \"$1\" && exec node \"$2\" --headless --assets \"$3\" --scenario \"$4\""
-            web-scenario ${data} ${node_runner} ${assets} ${scn})
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/node_scenario.sh ${data} ${node_runner} ${assets} ${scn})
   set_tests_properties(web.scenario.${name} PROPERTIES SKIP_RETURN_CODE 77)
 endforeach()
