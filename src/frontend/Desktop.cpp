@@ -277,7 +277,7 @@ class DesktopGame {
         int fpsFrames = 0;
         FramePacer pacer;
         std::int64_t framesShown = 0;
-        bool shot = false;
+        std::size_t shotsTaken = 0;  // of options_.screenshots, which are in time order
         int status = 0;
     };
     Loop loop_;
@@ -1299,10 +1299,10 @@ void DesktopGame::frame() {
         l.fpsWindowStart = wallSeconds;
         l.fpsFrames = 0;
     }
-    if (options_.screenshotAt && !l.shot && elapsed >= *options_.screenshotAt) {
-        l.shot = true;
-        if (!capture(options_.screenshotFile)) l.status = 1;
-    }
+    // Two pictures due in the same frame are both of that frame.
+    for (; l.shotsTaken < options_.screenshots.size() && elapsed >= options_.screenshots[l.shotsTaken].at;
+         ++l.shotsTaken)
+        if (!capture(options_.screenshots[l.shotsTaken].file)) l.status = 1;
     if (keyPilot_) {
         const bool failed = runEnded_ && *runEnded_ != game::RunOutcome::Completed;
         if (!l.pilotDoneAt && (keyPilot_->completionShown() || failed)) {

@@ -45,7 +45,8 @@ const char* usage() {
            "  --replay FILE              play a run kept in FILE again (its replay bar shows)\n"
            "  --fixed-step               every frame is 1/60 s of game time, and the seconds of\n"
            "                             --screenshot-at and --quit-after are game seconds\n"
-           "  --screenshot-at SECONDS FILE  write a PNG of the window after SECONDS\n"
+           "  --screenshot-at SECONDS FILE  write a PNG of the window after SECONDS; may be given more\n"
+           "                             than once, each time with its own file\n"
            "  --quit-after SECONDS       quit after SECONDS\n"
            "  --key-at SECONDS KEY       press KEY (as SDL names it: Escape, C, Return) after SECONDS;\n"
            "                             may be given more than once\n"
@@ -95,8 +96,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             }
             const std::string* file = value("a file after the seconds");
             if (!file) return false;
-            out.screenshotAt = s;
-            out.screenshotFile = *file;
+            out.screenshots.push_back({s, *file});
         } else if (a == "--quit-after") {
             const std::string* secs = value("seconds");
             if (!secs) return false;
@@ -234,6 +234,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
     }
     std::stable_sort(out.inputs.begin(), out.inputs.end(),
                      [](const ScriptedInput& a, const ScriptedInput& b) { return a.at < b.at; });
+    std::stable_sort(out.screenshots.begin(), out.screenshots.end(),
+                     [](const Screenshot& a, const Screenshot& b) { return a.at < b.at; });
     const int starts =
         (out.sceneFile ? 1 : 0) + (out.scene ? 1 : 0) + (out.level ? 1 : 0) + (out.freeLevel ? 1 : 0);
     if (starts > 1) {

@@ -22,6 +22,12 @@ struct ScriptedInput {
     int toX = 0, toY = 0;
 };
 
+// A picture of the window written to `file` once the run's clock reaches `at`.
+struct Screenshot {
+    double at = 0.0;
+    std::string file;
+};
+
 struct Options {
     std::string program = "busgame";       // how the game was started, for the commands it suggests
     std::optional<std::string> sceneFile;  // --scene-file PATH: open this scene instead of build index 0
@@ -32,11 +38,11 @@ struct Options {
     bool autoplay = false;                 // --autoplay, with --level or --free-level: the autopilot drives
     // --keypilot bus:N or free:N: from the first screen, the autopilot plays through the keys and mouse
     std::optional<std::string> keyPilot;
-    std::string endScreenshot;           // --end-screenshot FILE, with --keypilot
-    std::optional<std::string> replay;   // --replay FILE: play a kept run again
-    bool fixedStep = false;              // --fixed-step: every frame is 1/60 s of game time
-    std::optional<double> screenshotAt;  // --screenshot-at SECONDS FILE
-    std::string screenshotFile;
+    std::string endScreenshot;          // --end-screenshot FILE, with --keypilot
+    std::optional<std::string> replay;  // --replay FILE: play a kept run again
+    bool fixedStep = false;             // --fixed-step: every frame is 1/60 s of game time
+    // --screenshot-at SECONDS FILE, any number of times; in time order
+    std::vector<Screenshot> screenshots;
     std::optional<double> quitAfter;  // --quit-after SECONDS
     // --key-at SECONDS KEY, --look-at SECONDS DX DY, --click-at SECONDS X Y and
     // --hold-at SECONDS X Y X2 Y2, any number of times; in time order
@@ -52,7 +58,7 @@ struct Options {
 
     // A script is driving the run: no pause when the window loses focus.
     bool scripted() const {
-        return screenshotAt || quitAfter || benchRender || autoplay || keyPilot || fixedStep ||
+        return !screenshots.empty() || quitAfter || benchRender || autoplay || keyPilot || fixedStep ||
                !inputs.empty();
     }
 };

@@ -11,8 +11,9 @@ TEST(Options, ScriptOptionsAreRead) {
         o, error))
         << error;
     EXPECT_EQ(o.sceneFile, "a.json");
-    EXPECT_EQ(o.screenshotAt, 2.5);
-    EXPECT_EQ(o.screenshotFile, "shot.png");
+    ASSERT_EQ(o.screenshots.size(), 1u);
+    EXPECT_EQ(o.screenshots[0].at, 2.5);
+    EXPECT_EQ(o.screenshots[0].file, "shot.png");
     EXPECT_EQ(o.quitAfter, 3.0);
     EXPECT_EQ(o.width, 800);
     EXPECT_EQ(o.height, 600);
@@ -23,7 +24,32 @@ TEST(Options, ScriptOptionsAreRead) {
     frontend::Options plain;
     EXPECT_TRUE(frontend::parseOptions({}, plain, error));
     EXPECT_FALSE(plain.scripted());
+    EXPECT_TRUE(plain.screenshots.empty());
     EXPECT_EQ(plain.quality, std::nullopt);
+}
+
+TEST(Options, SeveralScreenshotsAreTakenInTimeOrder) {
+    frontend::Options o;
+    std::string error;
+    ASSERT_TRUE(
+        frontend::parseOptions({"--level", "1", "--screenshot-at", "24", "late.png", "--screenshot-at", "12",
+                                "early.png", "--screenshot-at", "24", "same-frame.png"},
+                               o, error))
+        << error;
+    // Sorted by their seconds; two at the same second keep the order given.
+    ASSERT_EQ(o.screenshots.size(), 3u);
+    EXPECT_EQ(o.screenshots[0].at, 12.0);
+    EXPECT_EQ(o.screenshots[0].file, "early.png");
+    EXPECT_EQ(o.screenshots[1].at, 24.0);
+    EXPECT_EQ(o.screenshots[1].file, "late.png");
+    EXPECT_EQ(o.screenshots[2].at, 24.0);
+    EXPECT_EQ(o.screenshots[2].file, "same-frame.png");
+    EXPECT_TRUE(o.scripted());
+    // A bad one among good ones still refuses the whole line.
+    frontend::Options bad;
+    EXPECT_FALSE(frontend::parseOptions(
+        {"--screenshot-at", "1", "a.png", "--screenshot-at", "later", "b.png"}, bad, error));
+    EXPECT_NE(error.find("later"), std::string::npos) << error;
 }
 
 TEST(Options, LevelStartsAreRead) {

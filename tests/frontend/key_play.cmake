@@ -20,7 +20,7 @@ if(PLAN MATCHES "^autoplay-free:([0-9]+)$")
   include(${CMAKE_CURRENT_LIST_DIR}/shot_run.cmake)
   # Go pressed first (at the canvas's 640, 440), so the panel is not under the
   # wait for Go. The run ends about 26 s in; the panel is up from then on.
-  run_game_for_shot(${GAME} ${shot} 500 out --autoplay --free-level ${level} --fixed-step --size 640x360
+  run_game_for_shot(${GAME} ${shot} out --autoplay --free-level ${level} --fixed-step --size 640x360
                     --click-at 2 320 220 --screenshot-at 40 ${shot} --quit-after 41)
   message("${out}")
   if(NOT out MATCHES "s: free-drive level ${level} completed\n")
@@ -66,7 +66,7 @@ set(ENV{XDG_DATA_HOME} ${data})
 include(${CMAKE_CURRENT_LIST_DIR}/shot_run.cmake)
 # --quit-after bounds a run that never ends; the pilot quits a second after the
 # panel shows, and fails the run (status 1) if it never does.
-run_game_for_shot(${GAME} ${shot} 900 out --keypilot ${PLAN} --fixed-step --size 640x360 --end-screenshot
+run_game_for_shot(${GAME} ${shot} out --keypilot ${PLAN} --fixed-step --size 640x360 --end-screenshot
                   ${shot} --quit-after 400)
 message("${out}")
 if(NOT out MATCHES "s: ${ended}\n")

@@ -3,23 +3,41 @@
 # plays from its first screen. Included by tests/CMakeLists.txt.
 set(screens_out ${CMAKE_BINARY_DIR}/screens)
 set(picture_check $<TARGET_FILE:busgame_picture_check>)
+include(${CMAKE_CURRENT_LIST_DIR}/shot_run.cmake)
 
-foreach(shot bus-menu bus-level-in-play station-camera-boarding boarding-message go-cue level-edge-barrier garage
-             free-drive-level free-drive-gates ad-banners
-             interstitial no-ad-placeholders pause-by-escape
-             camera-bus-follow camera-bus-chase camera-bus-driver camera-bus-free-look
-             camera-free-follow camera-free-chase camera-free-driver camera-free-free-look
-             free-drive-hud level-failed-reason level-complete garage-selected garage-owned
-             portrait-menu portrait-bus-level portrait-pause level-complete-stars level-buttons-stars
-             portrait-level-list-stars
-             bus-offroad-chase doors-open dashboard-driver bus-indicator-lit bus-city-chase station-shelter
-             passenger-boarding quality-low quality-medium quality-high free-drive-finish-arch free-drive-ramp
-             replay-chase touch-wheel portrait-touch-wheel settings-driving
-             map-city map-heading-up map-offroad map-free-drive traffic-light-red free-drive-ghost)
-  busgame_game_test(NAME frontend.screens.${shot} LABEL screens RUNS 3 DRAWN_SECONDS 90
-    COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:busgame> -DCHECK=${picture_check}
-            -DSHOT=${shot} -DOUT=${screens_out} -P ${CMAKE_CURRENT_LIST_DIR}/game_screens.cmake)
-endforeach()
+# One test a run of the table of shots (shots.cmake), named by the run: it
+# draws up to a second past its last shot, at Low or, with the sun's shadow
+# map, at Medium or High, after a headless recording for a replay or a ghost
+# (a whole level, within its time limit).
+function(busgame_screens_tests)
+  read_shot_table(${CMAKE_CURRENT_LIST_DIR}/shots.cmake)
+  foreach(run ${shot_runs})
+    list(GET shot_run_${run} 0 first)
+    set(last 0)
+    foreach(name ${shot_run_${run}})
+      if(shot_${name}_at GREATER last)
+        set(last ${shot_${name}_at})
+      endif()
+    endforeach()
+    math(EXPR drawn "${last} + 1")
+    set(kind DRAWN_SECONDS)
+    if(shot_${first}_settings MATCHES "(^|;)quality=(medium|high)(;|$)")
+      set(kind SHADOWED_SECONDS)
+    endif()
+    set(runs 1)
+    set(headless 0)
+    if(shot_${first}_prepare MATCHES "^(replay|ghost);")
+      set(runs 2)
+      set(headless 200)
+    endif()
+    busgame_game_test(NAME frontend.screens.${run} LABEL screens RUNS ${runs} ${kind} ${drawn}
+      HEADLESS_SECONDS ${headless}
+      COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:busgame> -DCHECK=${picture_check} -DRUN=${run}
+              -DOUT=${screens_out} -DPICTURES=${CMAKE_SOURCE_DIR}/docs/images
+              -P ${CMAKE_CURRENT_LIST_DIR}/game_screens.cmake)
+  endforeach()
+endfunction()
+busgame_screens_tests()
 
 # The fixture scene drawn once on desktop GL and once on GLES 3.0.
 foreach(api gl gles)
