@@ -84,8 +84,14 @@ App::App(std::unique_ptr<engine::World> owned, std::string assetDir)
     runs_.onRunEnded([this](const RunRecord& run) { rateRun(run); });
 }
 
+bool App::keepsRuns() const {
+    if (replayFolder_.empty()) return false;
+    // Only the copy of the game that holds the data folder writes there; its saves know which copy that is.
+    return !world_->prefs().folderHeldElsewhere();
+}
+
 void App::keep(const Replay& replay) {
-    if (replayFolder_.empty() || replay.frames.empty()) return;
+    if (!keepsRuns() || replay.frames.empty()) return;
     std::string why;
     // A replay lost costs the player nothing but the replay: the run goes on.
     if (!saveReplay(replayFile(replayFolder_, replay.mode, replay.level), replay, why))
@@ -93,7 +99,7 @@ void App::keep(const Replay& replay) {
 }
 
 void App::keepGhost(const RunRecord& run) {
-    if (replayFolder_.empty() || run.mode != RunMode::FreeDrive) return;
+    if (!keepsRuns() || run.mode != RunMode::FreeDrive) return;
     const std::filesystem::path file = ghostFile(replayFolder_, run.level);
     GhostTrack kept;
     std::string why;

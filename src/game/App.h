@@ -80,7 +80,8 @@ class App {
     // The inputs of the run in play, or of the last one.
     const ReplayRecorder& recorder() const { return recorder_; }
     // Each finished run's replay is kept in this data folder (none when empty).
-    // (and there, too, each free-drive level's best run as its ghost).
+    // (and there, too, each free-drive level's best run as its ghost), unless
+    // the world's saves say another copy of the game holds the folder.
     void keepReplaysIn(std::filesystem::path dataFolder) { replayFolder_ = std::move(dataFolder); }
     // The player's path through the free-drive run in play, or the last one.
     const GhostTrack& ghostTrack() const { return ghost_.track(); }
@@ -103,6 +104,7 @@ class App {
 
   private:
     App(std::unique_ptr<engine::World> owned, std::string assetDir);
+    bool keepsRuns() const;
     void keep(const Replay& replay);
     void rateRun(const RunRecord& run);
     void keepGhost(const RunRecord& run);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -115,6 +116,14 @@ bool decodeGhost(std::string_view bytes, GhostTrack& out, std::string& why) {
         why = "damaged: the body does not hold the " + std::to_string(count) + " poses it counts";
         return false;
     }
+    // Ten a second of level time over the longest run, and the end's.
+    const double longest = longestRunSeconds();
+    const std::uint64_t most = static_cast<std::uint64_t>(longest * GhostTrack::kRate) + 1;
+    if (count > most) {
+        why = "damaged: more poses than any run has (" + std::to_string(count) + "; at most " +
+              std::to_string(most) + ")";
+        return false;
+    }
     t.poses.reserve(count);
     for (std::size_t i = 0, at = kFixedBytes; i < count; ++i, at += kPoseBytes) {
         GhostPose p;
@@ -127,6 +136,19 @@ bool decodeGhost(std::string_view bytes, GhostTrack& out, std::string& why) {
             std::isfinite(p.time) && std::all_of(v, v + 7, [](float f) { return std::isfinite(f); });
         if (!finite || (!t.poses.empty() && p.time < t.poses.back().time)) {
             why = "damaged: pose " + std::to_string(i) + " is out of order or not a number";
+            return false;
+        }
+        if (p.time < 0.0 || p.time > longest) {
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%g", p.time);
+            why = "damaged: pose " + std::to_string(i) + " is out of time (" + shown +
+                  " s; a run's level time goes from 0 to " + std::to_string(longestRunSeconds()) + " s)";
+            return false;
+        }
+        // The ghost is drawn turned by it and turned between poses: a recorded one has unit length.
+        const float length = glm::length(p.rotation);
+        if (!(length > 0.5f && length < 2.0f)) {
+            why = "damaged: pose " + std::to_string(i) + " holds no rotation";
             return false;
         }
         t.poses.push_back(p);

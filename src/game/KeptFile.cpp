@@ -1,10 +1,22 @@
 #include "game/KeptFile.h"
 
+#include <algorithm>
 #include <system_error>
 
+#include "flow/Timer.h"
 #include "platform/Files.h"
 
 namespace game {
+
+int longestRunSeconds() {
+    static const int seconds = [] {
+        int clock = 0;
+        for (int level = 1; Timer::secondsFor(level) >= 0; ++level)
+            clock = std::max(clock, Timer::secondsFor(level));
+        return clock + 20 * 60;
+    }();
+    return seconds;
+}
 
 std::uint64_t fnv1a(std::string_view bytes, std::uint64_t h) {
     for (const unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;

@@ -10,6 +10,12 @@
 
 namespace game {
 
+// The longest a level run lasts, in seconds: the longest level clock (the bus
+// levels' own; the free-drive countdowns in the scenes are shorter) and twenty
+// minutes more for what no clock counts, the start and end panels and pauses.
+// A run file that claims more than a run this long holds is damaged.
+int longestRunSeconds();
+
 // FNV-1a, 64 bits, continuing from `h`.
 std::uint64_t fnv1a(std::string_view bytes, std::uint64_t h = 14695981039346656037ull);
 

@@ -12,7 +12,7 @@ namespace game {
 namespace {
 
 constexpr std::string_view kMagic = "BUSREPLAY";
-// A day of play at 60 frames a second stays well under this; anything bigger is not ours.
+// The longest run with every frame changed stays well under this; anything bigger is not ours.
 constexpr std::size_t kMaxFileBytes = 64u << 20;
 constexpr std::size_t kHeaderBytes = kMagic.size() + 4 + 8 + 8;
 constexpr std::size_t kChecksumBytes = 8;
@@ -142,48 +142,58 @@ std::uint8_t changes(const Replay::Frame& base, const Replay::Frame& f) {
     return bits;
 }
 
-void writeFrames(Writer& w, const std::vector<Replay::Frame>& frames) {
+void writeFrame(Writer& w, const Replay::Frame& f, std::uint8_t bits) {
+    w.u8(bits);
+    if (bits & kThrottle) w.f32(f.input.throttle);
+    if (bits & kBrake) w.f32(f.input.brake);
+    if (bits & kSteer) w.f32(f.input.steer);
+    if (bits & kLook) {
+        w.f32(f.input.lookX);
+        w.f32(f.input.lookY);
+    }
+    if (bits & kHeld) w.u32(f.input.held);
+    if (bits & kPressed) w.u32(f.input.pressed);
+    if (bits & kKeys) {
+        w.varint(f.input.keys.size());
+        for (const engine::Key k : f.input.keys) w.u8(static_cast<std::uint8_t>(k));
+    }
+    if (bits & kSeconds) w.f64(f.seconds);
+}
+
+void writeFrames(Writer& w, const Replay::Frames& frames) {
     w.varint(frames.size());
     Replay::Frame base;
-    for (std::size_t i = 0; i < frames.size();) {
-        const Replay::Frame& f = frames[i];
+    // Frames that change nothing from the one before (held controls at a
+    // steady frame rate) go as one byte and a count for the whole stretch.
+    std::uint64_t unchanged = 0;
+    for (const Replay::Frame& f : frames) {
         const std::uint8_t bits = changes(base, f);
         if (bits == 0) {
-            // Held controls at a steady frame rate: one byte and a count for the whole stretch.
-            std::size_t run = 1;
-            while (i + run < frames.size() && changes(base, frames[i + run]) == 0) ++run;
-            w.u8(0);
-            w.varint(run);
-            i += run;
+            ++unchanged;
             continue;
         }
-        w.u8(bits);
-        if (bits & kThrottle) w.f32(f.input.throttle);
-        if (bits & kBrake) w.f32(f.input.brake);
-        if (bits & kSteer) w.f32(f.input.steer);
-        if (bits & kLook) {
-            w.f32(f.input.lookX);
-            w.f32(f.input.lookY);
+        if (unchanged > 0) {
+            w.u8(0);
+            w.varint(unchanged);
+            unchanged = 0;
         }
-        if (bits & kHeld) w.u32(f.input.held);
-        if (bits & kPressed) w.u32(f.input.pressed);
-        if (bits & kKeys) {
-            w.varint(f.input.keys.size());
-            for (const engine::Key k : f.input.keys) w.u8(static_cast<std::uint8_t>(k));
-        }
-        if (bits & kSeconds) w.f64(f.seconds);
+        writeFrame(w, f, bits);
         base = spent(f);
-        ++i;
+    }
+    if (unchanged > 0) {
+        w.u8(0);
+        w.varint(unchanged);
     }
 }
 
-bool readFrames(Reader& r, std::vector<Replay::Frame>& frames) {
+bool readFrames(Reader& r, Replay::Frames& frames) {
     // A run of unchanged frames takes two bytes for any length, so the count
-    // can only be checked against the file as it is read.
+    // is held to what a run can be, not to the size of the file.
     const std::uint64_t n = r.varint();
     if (!r.ok()) return false;
-    if (n > kMaxFileBytes * 8) {
-        r.fail("the count of frames is beyond any run");
+    if (n > Replay::mostFrames()) {
+        r.fail("more frames than any run has (" + std::to_string(n) + "; at most " +
+               std::to_string(Replay::mostFrames()) + ")");
         return false;
     }
     Replay::Frame base;
@@ -194,7 +204,7 @@ bool readFrames(Reader& r, std::vector<Replay::Frame>& frames) {
             if (r.ok() && (run == 0 || run > n - frames.size()))
                 r.fail("a run of frames goes past the count");
             if (!r.ok()) return false;
-            frames.insert(frames.end(), static_cast<std::size_t>(run), base);
+            frames.append(base, static_cast<std::size_t>(run));
             continue;
         }
         Replay::Frame f = base;
@@ -225,6 +235,11 @@ bool readFrames(Reader& r, std::vector<Replay::Frame>& frames) {
     return r.ok();
 }
 
+// Bit patterns, not values, as the file keeps them: a -0 steer is not a 0 one.
+bool identical(const Replay::Frame& a, const Replay::Frame& b) {
+    return changes(a, b) == 0;
+}
+
 std::string hex(std::uint64_t v) {
     char buf[17];
     for (int i = 15; i >= 0; --i, v >>= 4) buf[i] = "0123456789abcdef"[v & 15];
@@ -233,6 +248,37 @@ std::string hex(std::uint64_t v) {
 }
 
 }  // namespace
+
+void Replay::Frames::append(const Frame& frame, std::size_t count) {
+    if (count == 0) return;
+    if (!stretches_.empty() && identical(stretches_.back().frame, frame))
+        stretches_.back().end += count;
+    else
+        stretches_.push_back({frame, size() + count});
+}
+
+void Replay::Frames::resize(std::size_t count) {
+    if (count >= size()) {
+        append(Frame{}, count - size());
+        return;
+    }
+    // The stretches from the frame of index `count` on go; the one that holds it is cut there.
+    const auto startOfLast = [this] {
+        return stretches_.size() < 2 ? 0 : stretches_[stretches_.size() - 2].end;
+    };
+    while (!stretches_.empty() && startOfLast() >= count) stretches_.pop_back();
+    if (!stretches_.empty()) stretches_.back().end = count;
+}
+
+const Replay::Frame& Replay::Frames::operator[](std::size_t i) const {
+    return std::upper_bound(stretches_.begin(), stretches_.end(), i,
+                            [](std::size_t n, const Stretch& s) { return n < s.end; })
+        ->frame;
+}
+
+std::size_t Replay::mostFrames() {
+    return static_cast<std::size_t>(longestRunSeconds()) * kFrameRate;
+}
 
 std::string encodeReplay(const Replay& replay) {
     Writer body;
@@ -345,6 +391,13 @@ bool decodeReplay(std::string_view bytes, std::uint64_t contentVersion, Replay& 
 }
 
 bool saveReplay(const std::filesystem::path& file, const Replay& replay, std::string& why) {
+    // The game would refuse to play it.
+    if (replay.frames.size() > Replay::mostFrames()) {
+        why = file.string() + ": the run is longer than any run a replay holds (" +
+              std::to_string(replay.frames.size()) + " frames; at most " +
+              std::to_string(Replay::mostFrames()) + ")";
+        return false;
+    }
     return keepFile(file, encodeReplay(replay), why);
 }
 

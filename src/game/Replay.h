@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -19,11 +22,74 @@ namespace game {
 struct Replay {
     // Raised whenever a file written before would no longer play the same.
     static constexpr std::uint32_t kFormatVersion = 1;
+    // Frames a second at most: the game's frame cap, and the fixed step of scripted runs.
+    static constexpr int kFrameRate = 60;
 
     struct Frame {
         engine::InputFrame input;
         double seconds = 0.0;
     };
+
+    // The frames of a run in order. A stretch of identical frames (controls
+    // held at a steady frame rate) is kept once with its length, as the file
+    // keeps it, so a long stretch costs no more memory than a short one; each
+    // of its frames is that one frame.
+    class Frames {
+        struct Stretch {
+            Frame frame;
+            std::size_t end = 0;  // the frames up to and including this stretch
+        };
+
+      public:
+        class const_iterator {
+          public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Frame;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const Frame*;
+            using reference = const Frame&;
+
+            const_iterator() = default;
+            reference operator*() const { return (*stretches_)[stretch_].frame; }
+            pointer operator->() const { return &**this; }
+            const_iterator& operator++() {
+                if (++at_ == (*stretches_)[stretch_].end) ++stretch_;
+                return *this;
+            }
+            const_iterator operator++(int) {
+                const_iterator before = *this;
+                ++*this;
+                return before;
+            }
+            friend bool operator==(const const_iterator& a, const const_iterator& b) {
+                return a.at_ == b.at_;
+            }
+
+          private:
+            friend class Frames;
+            const_iterator(const std::vector<Stretch>* stretches, std::size_t stretch, std::size_t at)
+                : stretches_(stretches), stretch_(stretch), at_(at) {}
+            const std::vector<Stretch>* stretches_ = nullptr;
+            std::size_t stretch_ = 0;
+            std::size_t at_ = 0;  // the frame's index
+        };
+
+        void push_back(const Frame& frame) { append(frame, 1); }
+        // `count` frames like `frame` at the end.
+        void append(const Frame& frame, std::size_t count);
+        // As a vector's: frames past `count` dropped, or default frames added up to it.
+        void resize(std::size_t count);
+        void clear() { stretches_.clear(); }
+        std::size_t size() const { return stretches_.empty() ? 0 : stretches_.back().end; }
+        bool empty() const { return stretches_.empty(); }
+        const Frame& operator[](std::size_t i) const;
+        const_iterator begin() const { return {&stretches_, 0, 0}; }
+        const_iterator end() const { return {&stretches_, stretches_.size(), size()}; }
+
+      private:
+        std::vector<Stretch> stretches_;
+    };
+
     // A button of the scene's UI clicked before the frame of index `frame`,
     // named by its object's path from a root.
     struct Click {
@@ -39,15 +105,20 @@ struct Replay {
     std::map<std::string, int, std::less<>> prefs;
     // Every static field as "Class.field" and its value as JSON text.
     std::map<std::string, std::string> statics;
-    std::vector<Frame> frames;
+    Frames frames;
     std::vector<Click> clicks;
 
+    // The most frames a replay holds: the longest run (longestRunSeconds())
+    // at the frame rate. A file that claims more is damaged.
+    static std::size_t mostFrames();
+
     friend bool operator==(const Replay& a, const Replay& b) {
-        if (a.frames.size() != b.frames.size()) return false;
-        for (std::size_t i = 0; i < a.frames.size(); ++i)
-            if (!(a.frames[i].input == b.frames[i].input) || a.frames[i].seconds != b.frames[i].seconds)
-                return false;
-        return a.contentVersion == b.contentVersion && a.mode == b.mode && a.level == b.level &&
+        const auto sameFrame = [](const Frame& x, const Frame& y) {
+            return x.input == y.input && x.seconds == y.seconds;
+        };
+        return a.frames.size() == b.frames.size() &&
+               std::equal(a.frames.begin(), a.frames.end(), b.frames.begin(), sameFrame) &&
+               a.contentVersion == b.contentVersion && a.mode == b.mode && a.level == b.level &&
                a.vehicle == b.vehicle && a.prefs == b.prefs && a.statics == b.statics && a.clicks == b.clicks;
     }
 };
@@ -57,11 +128,13 @@ struct Replay {
 // a checksum of the body.
 std::string encodeReplay(const Replay& replay);
 // False, with the reason in `why`, for bytes that are not a whole replay of
-// this format made from this content (`contentVersion`).
+// this format made from this content (`contentVersion`), or that claim more
+// frames than any run has. A run of unchanged frames stays one frame.
 bool decodeReplay(std::string_view bytes, std::uint64_t contentVersion, Replay& out, std::string& why);
 
 // Written as saves are: a temporary file, synced, renamed over the old one.
-// False, with the file and the reason in `why`.
+// False, with the file and the reason in `why`, and nothing written for a run
+// longer than a replay holds (a pause of many minutes).
 bool saveReplay(const std::filesystem::path& file, const Replay& replay, std::string& why);
 // False, with a message naming the file and the reason, for a missing,
 // damaged, truncated, other-version or other-content file.

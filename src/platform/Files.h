@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -25,6 +26,16 @@ ReadStatus readRegularFile(const std::filesystem::path& file, std::size_t maxByt
 // written through, so it stays a link to the new content. Only a regular file
 // is ever replaced. Empty on success, otherwise what failed.
 std::string replaceFileDurably(const std::filesystem::path& file, std::string_view bytes);
+
+// Removes from `folder` (not from the folders in it) the temporary files
+// replaceFileDurably made there whose process has ended (processEnded) before
+// it renamed them: what a crash in the middle of a save leaves behind. Only
+// regular files under a name of that pattern ("<file>.tmp-<process>-<n>") are
+// touched. Each file removed is added to `removed`. Empty on success (a
+// missing folder holds nothing to remove), otherwise what failed; the other
+// files are tried all the same.
+std::string removeStaleTemporaries(const std::filesystem::path& folder,
+                                   std::vector<std::filesystem::path>& removed);
 
 // Renames `file` to the first free "<file>.<tag>-<n>" and returns that name in
 // `movedTo`. Never replaces an existing file.

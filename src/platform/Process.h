@@ -20,4 +20,12 @@ enum class ProcessState { Running, Succeeded, Failed, Gone };
 // and `how` says how a failed one ended.
 ProcessState pollProcess(ProcessId id, std::string& how);
 
+// Whether no process has the id `id` now: one that left files under its id
+// has ended, however it ended. False for any process that runs, this one or
+// another user's, and for ids that name no single process (0 and below). In a
+// browser every id counts as ended: the page runs no other process, has the
+// same id on every load and one thread, so no write of its own stands half
+// done while it asks.
+bool processEnded(ProcessId id);
+
 }  // namespace platform

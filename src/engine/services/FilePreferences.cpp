@@ -54,6 +54,7 @@ FilePreferences::FilePreferences(std::filesystem::path folder, DevLog& log)
         std::string why;
         switch (lock_.acquire(folder_ / "lock", why)) {
             case platform::FileLock::Result::Held:
+                removeUnfinishedSaves();
                 break;
             case platform::FileLock::Result::HeldElsewhere:
                 heldElsewhere_ = true;
@@ -68,6 +69,17 @@ FilePreferences::FilePreferences(std::filesystem::path folder, DevLog& log)
         }
     }
     load();
+}
+
+void FilePreferences::removeUnfinishedSaves() {
+    // The folders the game saves to: this one, and replays/ for the runs' replays and ghosts.
+    for (const std::filesystem::path& folder : {folder_, folder_ / "replays"}) {
+        std::vector<std::filesystem::path> removed;
+        const std::string problem = platform::removeStaleTemporaries(folder, removed);
+        for (const std::filesystem::path& file : removed)
+            log_.write("removed " + quoted(file) + ", left by a save that never finished");
+        if (!problem.empty()) log_.warning(problem + "; it is left for the next start");
+    }
 }
 
 FilePreferences::~FilePreferences() {

@@ -19,7 +19,9 @@ class DevLog;
 // which saves them crash-safely. A damaged file is moved aside (never
 // deleted), reported, and the backup used; a wrongly typed value costs only
 // its own key. One copy of the game holds the folder ("lock"); another copy
-// started on the same folder reads the saved progress but never writes. When
+// started on the same folder reads the saved progress but never writes. The
+// copy that holds it removes, at start, the temporary files of saves whose
+// process ended before they were done, here and in replays/. When
 // the folder cannot be written the values still live in memory for this run,
 // each later commit tries again, and saveProblem() says why.
 class FilePreferences : public Preferences {
@@ -40,8 +42,9 @@ class FilePreferences : public Preferences {
     const std::filesystem::path& backup() const { return backup_; }
     // Why the last save did not reach the disk; empty while saves succeed.
     const std::string& saveError() const { return saveError_; }
-    // Another copy of the game holds the data folder: nothing is written.
-    bool folderHeldElsewhere() const { return heldElsewhere_; }
+    // Another copy of the game holds the data folder: nothing is written, by
+    // the saves or by anything else of this copy's (the runs' replays and ghosts).
+    bool folderHeldElsewhere() const override { return heldElsewhere_; }
 
   private:
     using Values = std::map<std::string, int, std::less<>>;
@@ -51,6 +54,7 @@ class FilePreferences : public Preferences {
 
     Read read(const std::filesystem::path& path, Values& into, std::string& why,
               std::vector<std::string>& dropped) const;
+    void removeUnfinishedSaves();
     void load();
     void takeBackup(Read main);
     void setAside(const std::filesystem::path& path, const std::string& why);

@@ -1,5 +1,7 @@
 #include "engine/services/JsonInput.h"
 
+#include <algorithm>
+
 #include "platform/Files.h"
 
 namespace engine {
@@ -35,10 +37,20 @@ std::string nestingProblem(std::string_view text, int maxDepth) {
     return {};
 }
 
+// JSON text never holds a NUL byte, not even in a string, and the parser
+// takes one for the end of its input: whatever came after it would go unread.
+std::string nulProblem(std::string_view text) {
+    const std::size_t at = text.find('\0');
+    if (at == std::string_view::npos) return {};
+    const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
+    return "a NUL byte at line " + std::to_string(line) + ", which is not JSON text";
+}
+
 }  // namespace
 
 bool parseJson(std::string_view text, int maxDepth, nlohmann::json& out, std::string& error) {
-    error = nestingProblem(text, maxDepth);
+    error = nulProblem(text);
+    if (error.empty()) error = nestingProblem(text, maxDepth);
     if (!error.empty()) return false;
     try {
         out = nlohmann::json::parse(text);

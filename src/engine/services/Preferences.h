@@ -22,6 +22,8 @@ class Preferences {
     virtual void commit() {}
     // Why progress is not reaching the disk, for the player; empty while it is.
     virtual std::string saveProblem() const { return {}; }
+    // Another copy of the game holds the data folder: this one writes nothing there.
+    virtual bool folderHeldElsewhere() const { return false; }
 };
 
 // Kept in memory only: for tests and for a run whose save folder cannot be used.

@@ -5,9 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <optional>
+
+#include "platform/Process.h"
 
 #if defined(__EMSCRIPTEN__)
 #include "platform/web/Storage.h"
@@ -77,13 +82,37 @@ std::string followLinks(const std::filesystem::path& file, std::filesystem::path
     return "cannot follow the link " + quoted(file) + ": too many links on the way";
 }
 
+constexpr std::string_view kTemporaryTag = ".tmp-";
+
 // Unique per process and per write, so that two processes, or a crash's
 // leftover of any kind (even a folder), never stand in a save's way.
 std::filesystem::path temporaryFor(const std::filesystem::path& file) {
     static std::atomic<unsigned> counter{0};
     std::filesystem::path temp = file;
-    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    temp += std::string(kTemporaryTag) + std::to_string(::getpid()) + "-" + std::to_string(++counter);
     return temp;
+}
+
+// A number as temporaryFor writes one: digits, no leading zero.
+bool writtenNumber(std::string_view digits) {
+    return !digits.empty() && digits.front() != '0' &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process that made the file named `name` as a temporary (temporaryFor),
+// or nothing when the name is not one of a temporary.
+std::optional<ProcessId> temporaryWriter(std::string_view name) {
+    const std::size_t tag = name.rfind(kTemporaryTag);
+    if (tag == std::string_view::npos || tag == 0) return std::nullopt;
+    const std::string_view rest = name.substr(tag + kTemporaryTag.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    const std::string_view process = rest.substr(0, dash);
+    if (!writtenNumber(process) || !writtenNumber(rest.substr(dash + 1))) return std::nullopt;
+    ProcessId id = 0;
+    const auto [end, ec] = std::from_chars(process.data(), process.data() + process.size(), id);
+    if (ec != std::errc() || end != process.data() + process.size()) return std::nullopt;
+    return id;
 }
 
 }  // namespace
@@ -201,6 +230,31 @@ std::string replaceFileDurably(const std::filesystem::path& file, std::string_vi
     if (::rename(temp.c_str(), target.c_str()) != 0)
         return dropTemp(failure("cannot replace", target, errno));
     return syncFolder(folderOf(target));
+}
+
+std::string removeStaleTemporaries(const std::filesystem::path& folder,
+                                   std::vector<std::filesystem::path>& removed) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) {
+        if (ec == std::errc::no_such_file_or_directory) return {};
+        return "cannot list the folder " + quoted(folder) + ": " + ec.message();
+    }
+    std::string problem;
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::filesystem::path& file = it->path();
+        const std::optional<ProcessId> writer = temporaryWriter(file.filename().string());
+        struct stat st {};
+        if (!writer || !processEnded(*writer) || ::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::unlink(file.c_str()) != 0) {
+            if (problem.empty()) problem = failure("cannot remove the unfinished save", file, errno);
+            continue;
+        }
+        removed.push_back(file);
+    }
+    if (ec && problem.empty()) problem = "cannot list the folder " + quoted(folder) + ": " + ec.message();
+    return problem;
 }
 
 std::string moveAside(const std::filesystem::path& file, std::string_view tag,

@@ -41,6 +41,13 @@ bool startProcess(const std::string& program, const std::vector<std::string>& ar
     return true;
 }
 
+bool processEnded(ProcessId id) {
+    // 0 and the negative ids would ask of a whole process group, or of every process.
+    if (id <= 0 || static_cast<pid_t>(id) != id) return false;
+    // EPERM: it runs, under another user.
+    return ::kill(static_cast<pid_t>(id), 0) == -1 && errno == ESRCH;
+}
+
 ProcessState pollProcess(ProcessId id, std::string& how) {
     int status = 0;
     const pid_t done = ::waitpid(static_cast<pid_t>(id), &status, WNOHANG);

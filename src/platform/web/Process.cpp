@@ -42,4 +42,9 @@ ProcessState pollProcess(ProcessId, std::string&) {
     return ProcessState::Succeeded;
 }
 
+// Whatever a page finds left under an id, an earlier load of it left there.
+bool processEnded(ProcessId id) {
+    return id > 0;
+}
+
 }  // namespace platform

@@ -7,10 +7,10 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 
-#include "support/TempFolder.h"
 #include "engine/core/World.h"
 #include "engine/services/DevLog.h"
 #include "platform/Files.h"
+#include "support/TempFolder.h"
 
 namespace {
 using engine::DevLog;
@@ -123,6 +123,8 @@ TEST_F(FilePreferencesTest, DamagedFileIsKeptAsideAndTheBackupLoaded) {
         {"far too big", "{\"TotalCoins\": 99999999999999999999999}"},
         {"a number out of range", "{\"TotalCoins\": 1E400}"},
         {"over a megabyte", "{\"TotalCoins\": 1" + std::string(1 << 20, ' ') + "}"},
+        {"text after a NUL byte", std::string("{\"TotalCoins\": 9}\0{\"TotalCoins\": 7}", 35)},
+        {"a NUL byte after the value", std::string("{\"TotalCoins\": 9}\0", 18)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

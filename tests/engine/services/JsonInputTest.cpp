@@ -29,6 +29,11 @@ TEST(JsonInput, ReadsARegularFileWithinItsLimitsAndRefusesEverythingElseByName) 
         {"a number out of range", "[1E400]", JsonFile::Status::Damaged, "number overflow"},
         {"cut short", "{\"a\": ", JsonFile::Status::Damaged, "parse error"},
         {"empty", "", JsonFile::Status::Damaged, "parse error"},
+        {"whitespace after the value", "[1] \t\r\n\n", JsonFile::Status::Good, ""},
+        {"text after a NUL byte", std::string("[1]\0[2]", 7), JsonFile::Status::Damaged,
+         "a NUL byte at line 1"},
+        {"a NUL byte on a later line", std::string("{\"a\":\n 1}\n\0", 11), JsonFile::Status::Damaged,
+         "a NUL byte at line 3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
