@@ -23,9 +23,9 @@ set(BUSGAME_MIN_TIMEOUT 60)
 #                   [HEADLESS_SECONDS s] [ENVIRONMENT var=value...] COMMAND ...)
 # A CTest test whose command starts the game RUNS times, drawing DRAWN_SECONDS
 # at Low and SHADOWED_SECONDS at Medium or High, and playing HEADLESS_SECONDS
-# of game time in all (whole seconds). It takes one
-# core: a drawn run keeps llvmpipe on the game's thread (LP_NUM_THREADS=0). Its
-# limit is also in BUSGAME_RUN_TIMEOUT, for the scripts that start the runs.
+# of game time in all (whole seconds). It takes one core: a drawn run keeps
+# llvmpipe on the game's thread (LP_NUM_THREADS=0). Its limit is also in
+# BUSGAME_RUN_TIMEOUT, for the scripts that start the runs.
 # COMMAND is a list: a shell command with a ";" in it goes in a script file.
 function(busgame_game_test)
   cmake_parse_arguments(ARG "" "NAME;LABEL;RUNS;DRAWN_SECONDS;SHADOWED_SECONDS;HEADLESS_SECONDS"
