@@ -142,7 +142,7 @@ bool decodeGhost(std::string_view bytes, GhostTrack& out, std::string& why) {
             char shown[32];
             std::snprintf(shown, sizeof shown, "%g", p.time);
             why = "damaged: pose " + std::to_string(i) + " is out of time (" + shown +
-                  " s; a run's level time goes from 0 to " + std::to_string(longestRunSeconds()) + " s)";
+                  " s; a run's level time goes from 0 to " + std::to_string(static_cast<int>(longest)) + " s)";
             return false;
         }
         // The ghost is drawn turned by it and turned between poses: a recorded one has unit length.
