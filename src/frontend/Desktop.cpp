@@ -96,7 +96,8 @@ bool realDisplay() {
 // socket's full path, SDL is given its own list of drivers without Wayland.
 void leaveOutUnreachableWayland() {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    if (SDL_GetHint(SDL_HINT_VIDEODRIVER)) return;  // SDL_VIDEODRIVER too
+    // SDL_VIDEODRIVER too; SDL takes an empty one for none.
+    if (const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER); asked && *asked) return;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((runtime && runtime[0] == '/') || (wayland && wayland[0] == '/')) return;
@@ -104,7 +105,8 @@ void leaveOutUnreachableWayland() {
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
         if (const std::string name = SDL_GetVideoDriver(i); name != "wayland")
             drivers += (drivers.empty() ? "" : ",") + name;
-    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    // Over an empty SDL_VIDEODRIVER too, which a hint of normal priority would not be.
+    if (!drivers.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
 #endif
 }
 

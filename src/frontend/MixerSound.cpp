@@ -33,7 +33,8 @@ float clampPitch(float p) {
 // True when it did.
 bool leaveOutAlsaWithoutCard() {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    if (SDL_GetHint(SDL_HINT_AUDIODRIVER)) return false;  // SDL_AUDIODRIVER too
+    // SDL_AUDIODRIVER too; SDL takes an empty one for none.
+    if (const char* asked = SDL_GetHint(SDL_HINT_AUDIODRIVER); asked && *asked) return false;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", error))
         if (entry.path().filename().string().starts_with("controlC")) return false;
@@ -49,7 +50,8 @@ bool leaveOutAlsaWithoutCard() {
         if (name == "alsa" || (name == "sndio" && !sndioNamed) || name == "disk" || name == "dummy") continue;
         drivers += (drivers.empty() ? "" : ",") + name;
     }
-    return !drivers.empty() && SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
+    // Over an empty SDL_AUDIODRIVER too, which a hint of normal priority would not be.
+    return !drivers.empty() && SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
 #else
     return false;
 #endif
