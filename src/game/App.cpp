@@ -159,6 +159,9 @@ void App::step(const engine::InputFrame& input, double seconds) {
 }
 
 void App::step(const engine::InputFrame& input, double seconds, const engine::InputFrame& view) {
+    // One outcome, one save: the unlock the level writes and the rating written
+    // when the run is seen to end reach the disk together.
+    const engine::World::SaveTogether save(*world_);
     recorder_.frame(input, seconds);
     // Between frames, as a click on the button would come.
     if (input.wasPressed(engine::Action::Back) && world_->hasScene()) pressBack(world_->scene());
@@ -169,6 +172,10 @@ void App::step(const engine::InputFrame& input, double seconds, const engine::In
     world_->frame(seconds);
     recovery_.watch(*world_);
     runs_.observe(*world_);
+    if (!runs_.finishing())
+        outcomeSave_.reset();
+    else if (!outcomeSave_)
+        outcomeSave_.emplace(*world_);
     recorder_.observe(*world_, runs_.run());
     // Only read from the world: the ghost plays no part in the run.
     if (ghost_.observe(*world_, runs_.run())) keepGhost(runs_.run());

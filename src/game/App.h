@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/World.h"
@@ -125,6 +126,10 @@ class App {
     std::filesystem::path replayFolder_;
     Rating rating_;
     bool newBest_ = false;
+    // Held from a finish line to the outcome it leads to, so that the level's
+    // unlock waits for the rating and both are saved at once. Last, so that it
+    // is let go, and saved, before the world goes.
+    std::optional<engine::World::SaveTogether> outcomeSave_;
 };
 
 }  // namespace game

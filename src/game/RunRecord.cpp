@@ -14,6 +14,7 @@
 #include "flow/Timer.h"
 #include "freedrive/Coundowntimer.h"
 #include "freedrive/coin.h"
+#include "freedrive/finish.h"
 #include "game/LevelStart.h"
 #include "game/StationHold.h"
 #include "menus/LevelSelection.h"
@@ -112,6 +113,7 @@ void RunTracker::begin(engine::World& world) {
     countdown_ = nullptr;
     freeComplete_ = freeFailed_ = freeTimeOver_ = gates_ = nullptr;
     lights_.clear();
+    finishLines_.clear();
     for (const auto& o : scene.objects())
         if (const auto* light = o->getComponent<TrafficLight>()) lights_.push_back(light);
     if (scene.name() == kBusLevelScene) {
@@ -146,6 +148,8 @@ void RunTracker::begin(engine::World& world) {
                     p && std::find(seated_.begin(), seated_.end(), p) == seated_.end())
                     seated_.push_back(p);
         if (level && o->getComponent<coin>() && within(*o, level)) run_.coinsOnLevel += coin::kWorth;
+        if (const auto* line = o->getComponent<finish>(); line && level && within(*o, level))
+            finishLines_.push_back(line);
     }
     if (run_.mode == RunMode::FreeDrive)
         for (const Stop& stop : route_.read(scene).stops)
@@ -265,6 +269,13 @@ RunOutcome RunTracker::outcomeNow() const {
     if (shown(freeFailed_)) return RunOutcome::Failed;
     if (shown(freeTimeOver_)) return RunOutcome::TimeUp;
     return RunOutcome::Playing;
+}
+
+bool RunTracker::finishing() const {
+    if (run_.mode != RunMode::FreeDrive || run_.ended()) return false;
+    return std::any_of(finishLines_.begin(), finishLines_.end(), [](const finish* line) {
+        return line->celebration && line->celebration->activeInHierarchy();
+    });
 }
 
 int RunTracker::clockNow() const {

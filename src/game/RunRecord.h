@@ -17,6 +17,7 @@ namespace game {
 class GamePlayManager;
 class Timer;
 class Coundowntimer;
+class finish;
 class TrafficLight;
 
 enum class RunMode { None, Bus, FreeDrive };
@@ -84,6 +85,10 @@ class RunTracker {
     const RunRecord& run() const { return run_; }
     // Told once per run, in the frame it ended.
     void onRunEnded(Listener listener) { listeners_.push_back(std::move(listener)); }
+    // The run has reached its end and does not show its outcome yet: a free
+    // drive's finish line was crossed and its panel is still to come, while
+    // the level saves its unlock on the way.
+    bool finishing() const;
 
   private:
     void begin(engine::World& world);
@@ -104,6 +109,7 @@ class RunTracker {
     engine::SceneObject* freeFailed_ = nullptr;
     engine::SceneObject* freeTimeOver_ = nullptr;
     engine::SceneObject* gates_ = nullptr;
+    std::vector<const finish*> finishLines_;
     std::vector<const TrafficLight*> lights_;
     RouteQuery route_;
     std::vector<Listener> listeners_;

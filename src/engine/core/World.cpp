@@ -16,11 +16,6 @@ class NoBrowser : public Browser {
     bool open(std::string_view) override { return false; }
 };
 
-// The writes of one frame are saved together, whichever way the frame ends.
-struct CommitAtEnd {
-    Preferences& prefs;
-    ~CommitAtEnd() { prefs.commit(); }
-};
 }  // namespace
 
 World::World(Services services) : services_(std::move(services)) {
@@ -85,7 +80,8 @@ void World::runStarts() {
 }
 
 void World::frame(double realSeconds) {
-    const CommitAtEnd commit{*services_.prefs};
+    // The writes of one frame are saved together, whichever way the frame ends.
+    const SaveTogether save(*this);
     ++frameCount_;
     // 1. Input, and the sequences that waited for this frame.
     input_.beginFrame();

@@ -89,8 +89,25 @@ class World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // One frame of `realSeconds` of wall time.
+    // One frame of `realSeconds` of wall time. The frame's writes to the
+    // preferences are saved together at its end, unless a SaveTogether is open.
     void frame(double realSeconds);
+
+    // Holds the frames' saves while it lives and saves once when it ends, so that
+    // what a caller writes after a frame (the run's rating after the level's
+    // unlock) reaches the disk in the same save.
+    class SaveTogether {
+      public:
+        explicit SaveTogether(World& world) : world_(world) { ++world_.savesHeld_; }
+        ~SaveTogether() {
+            if (--world_.savesHeld_ == 0) world_.prefs().commit();
+        }
+        SaveTogether(const SaveTogether&) = delete;
+        SaveTogether& operator=(const SaveTogether&) = delete;
+
+      private:
+        World& world_;
+    };
 
     // Time.
     std::int64_t timeNs() const { return scaledClock_.ns(); }
@@ -188,6 +205,7 @@ class World {
     float listenerVolume_ = 1.0f;
     bool listenerPaused_ = false;
     std::uint64_t order_ = 0;
+    int savesHeld_ = 0;
 };
 
 }  // namespace engine
