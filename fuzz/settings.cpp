@@ -7,9 +7,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const fuzzing::Scratch folder("settings");
     folder.clear();
-    const frontend::SettingsFile file(folder.write("settings.json", data, size).string());
+    frontend::SettingsFile file(folder.write("settings.json", data, size).string());
     std::string message;
     const frontend::Settings loaded = file.load(message);
+    // A damaged file's good values are written back at once by the copy that holds the folder.
+    file.folderHeld(true, message);
     // Whatever the loader accepts, the saver must write so that the loader
     // takes it back without a complaint and without a change.
     const std::string written = frontend::formatSettings(loaded);

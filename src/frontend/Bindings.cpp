@@ -1,5 +1,7 @@
 #include "frontend/Bindings.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +14,13 @@ constexpr std::array<std::string_view, kActionCount> kActionNames = {
 
 std::string_view actionName(Action a) {
     return kActionNames[static_cast<std::size_t>(a)];
+}
+
+bool isKeyName(const std::string& name) {
+    // SDL reads names in any case ("up", "w") but writes one: a name of a
+    // different case would never match a key going down.
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    return key != SDLK_UNKNOWN && name == SDL_GetKeyName(key);
 }
 
 std::optional<Action> actionFromName(std::string_view name) {

@@ -34,6 +34,9 @@ enum class Action {
 inline constexpr int kActionCount = static_cast<int>(Action::Count);
 
 std::string_view actionName(Action a);
+// A name SDL gives a key, exactly as it writes it ("Up", "W", "Keypad 8"):
+// the only names a key press is ever matched against.
+bool isKeyName(const std::string& name);
 std::optional<Action> actionFromName(std::string_view name);
 // Accelerate and brake press Up and Down for the game's own key checks, Back
 // presses Escape, Camera presses C, whatever keys they are bound to. Reset

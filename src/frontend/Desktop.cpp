@@ -121,8 +121,10 @@ std::string screenshotName(const std::optional<std::string>& folder) {
 
 class DesktopGame {
   public:
-    DesktopGame(Options options, Settings settings, std::optional<std::string> dataDir)
+    DesktopGame(Options options, std::optional<SettingsFile> settingsFile, Settings settings,
+                std::optional<std::string> dataDir)
         : options_(std::move(options)),
+          settingsFile_(std::move(settingsFile)),
           settings_(std::move(settings)),
           dataDir_(std::move(dataDir)),
           mapper_(settings_.bindings) {}
@@ -211,6 +213,7 @@ class DesktopGame {
     std::optional<game::GhostPose> ghostPose();
 
     Options options_;
+    std::optional<SettingsFile> settingsFile_;  // none without a data folder
     Settings settings_;
     AutoQuality autoQuality_;
     std::optional<std::string> dataDir_;
@@ -415,6 +418,14 @@ void DesktopGame::startWorld() {
     app_ = game::App::boot(std::move(boot), error);
     world_ = &app_->world();
     if (const auto folder = game::dataFolder(); !folder.empty()) app_->keepReplaysIn(folder);
+    // Only now is it known whether this copy may write in the data folder.
+    if (settingsFile_) {
+        std::string message;
+        if (!settingsFile_->folderHeld(!world_->prefs().folderHeldElsewhere(), message))
+            world_->log().error("the settings recovered from a damaged file are not saved: " + message);
+        else if (!message.empty())
+            world_->log().warning(message);
+    }
     world_->cameraRig().setView(settings_.cameraView);
     if (std::string problem; !layouts_.load(folder + "/ui/layouts.json", problem))
         world_->log().error(problem + "; every widget keeps its landscape place");
@@ -1180,10 +1191,14 @@ RenderSettings DesktopGame::renderSettings() const {
 }
 
 void DesktopGame::saveSettings() {
-    if (!dataDir_) return;
+    if (!settingsFile_) return;
+    const Settings before = settings_;
     std::string message;
-    if (!SettingsFile(*dataDir_ + "/settings.json").save(settings_, message))
+    if (!settingsFile_->save(settings_, message))
         std::fprintf(stderr, "busgame: the settings were not saved: %s\n", message.c_str());
+    // What another copy saved meanwhile comes into play here too.
+    else if (window_)
+        applySettings(before);
 }
 
 int DesktopGame::benchmark() {
@@ -1396,10 +1411,11 @@ int runDesktop(int argc, char** argv) {
         return 0;
     }
     const auto dataDir = dataFolderFromEnvironment();
+    std::optional<SettingsFile> settingsFile;
     Settings settings;
     if (dataDir) {
         std::string message;
-        settings = SettingsFile(*dataDir + "/settings.json").load(message);
+        settings = settingsFile.emplace(*dataDir + "/settings.json").load(message);
         if (!message.empty())
             std::fprintf(stderr, "busgame: %s; using the defaults for those\n", message.c_str());
     } else {
@@ -1411,7 +1427,8 @@ int runDesktop(int argc, char** argv) {
     // one frame per animation frame, until the page goes.
     // WebGL 2 is OpenGL ES 3.0.
     options.gles = true;
-    webGame() = std::make_unique<DesktopGame>(std::move(options), std::move(settings), dataDir);
+    webGame() = std::make_unique<DesktopGame>(std::move(options), std::move(settingsFile), std::move(settings),
+                                              dataDir);
     if (const std::optional<int> ended = webGame()->begin()) return *ended;
     emscripten_set_main_loop(
         [] {
@@ -1425,7 +1442,7 @@ int runDesktop(int argc, char** argv) {
         0, false);
     return 0;
 #else
-    DesktopGame game(std::move(options), std::move(settings), dataDir);
+    DesktopGame game(std::move(options), std::move(settingsFile), std::move(settings), dataDir);
     return game.run();
 #endif
 }

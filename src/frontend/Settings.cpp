@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/camera/CameraRig.h"
 #include "engine/services/JsonInput.h"
@@ -194,12 +195,13 @@ Settings parseSettings(const std::string& text, std::string& problems) {
             bool good = it->is_array() && !it->empty() && it->size() <= KeyBindings::kMaxKeysPerAction;
             if (good)
                 for (const json& k : *it) {
-                    good = good && k.is_string() && !k.get<std::string>().empty();
+                    good = good && k.is_string() && isKeyName(k.get<std::string>());
                     if (good) keys.push_back(k.get<std::string>());
                 }
             if (!good) {
                 note(problems, "\"keys\".\"" + it.key() +
-                                   "\" must be a list of one or two key names, found " + it->dump());
+                                   "\" must be a list of one or two key names, found " + it->dump() +
+                                   "; its default keys are used");
                 continue;
             }
             bindings.set(*action, std::move(keys));
@@ -249,35 +251,97 @@ std::string formatSettings(const Settings& s) {
     return j.dump(2) + "\n";
 }
 
-Settings SettingsFile::load(std::string& message) const {
-    std::string text, why;
-    const fs::path file(path_);
-    switch (platform::readRegularFile(file, engine::kSaveJson.maxBytes, text, why)) {
+namespace {
+
+// Every setting, one member at a time, so that what another copy saved is
+// merged under what this one changed. A setting missing here is saved as
+// this copy has it.
+template <class F>
+void eachSetting(F&& f) {
+    f(&Settings::width);
+    f(&Settings::height);
+    f(&Settings::fullscreen);
+    f(&Settings::masterVolume);
+    f(&Settings::cameraView);
+    f(&Settings::showFrameRate);
+    f(&Settings::frameRateCap);
+    f(&Settings::mph);
+    f(&Settings::map);
+    f(&Settings::routeLine);
+    f(&Settings::ghost);
+    f(&Settings::quality);
+    f(&Settings::renderScale);
+    f(&Settings::bindings);
+    f(&Settings::touchSteering);
+    f(&Settings::tiltSensitivity);
+}
+
+// `mine`, but for the settings it left as in `base`, which `theirs` gives.
+Settings merged(const Settings& base, const Settings& mine, const Settings& theirs) {
+    Settings out = mine;
+    eachSetting([&](auto member) {
+        if (mine.*member == base.*member) out.*member = theirs.*member;
+    });
+    return out;
+}
+
+}  // namespace
+
+SettingsFile::Read SettingsFile::read(Settings& into, std::string& problems) const {
+    std::string text;
+    switch (platform::readRegularFile(fs::path(path_), engine::kSaveJson.maxBytes, text, problems)) {
         case platform::ReadStatus::Missing:
-            return Settings{};
+            into = Settings{};
+            return Read::Missing;
         case platform::ReadStatus::NotRegular:
         case platform::ReadStatus::Failed:
-            message = path_ + ": " + why;
-            return Settings{};
+            into = Settings{};
+            return Read::Refused;
         case platform::ReadStatus::TooLarge:
-            text.clear();
-            break;
+            into = Settings{};
+            return Read::Damaged;
         case platform::ReadStatus::Ok:
             break;
     }
-    std::string problems = why;
-    Settings s = problems.empty() ? parseSettings(text, problems) : Settings{};
-    if (problems.empty()) return s;
-    // Kept for the player under a name no later damage reuses; the good values live on in `s`.
-    fs::path movedTo;
-    const std::string moveError = platform::moveAside(file, "damaged", movedTo);
-    message =
-        path_ + ": " + problems +
-        (moveError.empty() ? " (the file was kept as " + movedTo.string() + ")" : " (" + moveError + ")");
-    return s;
+    into = parseSettings(text, problems);
+    return problems.empty() ? Read::Good : Read::Damaged;
 }
 
-bool SettingsFile::save(const Settings& s, std::string& message) const {
+Settings SettingsFile::load(std::string& message) {
+    std::string problems;
+    switch (read(known_, problems)) {
+        case Read::Good:
+        case Read::Missing:
+            break;
+        case Read::Refused:
+            message = path_ + ": " + problems;
+            break;
+        case Read::Damaged:
+            damaged_ = problems;
+            message = path_ + ": " + problems;
+            break;
+    }
+    return known_;
+}
+
+bool SettingsFile::keepDamaged(const std::string& problems, std::string& message) const {
+    // Kept for the player under a name no later damage reuses.
+    fs::path movedTo;
+    const std::string moveError = platform::moveAside(fs::path(path_), "damaged", movedTo);
+    message = path_ + ": " + problems +
+              (moveError.empty() ? " (the file was kept as " + movedTo.string() + ")" : " (" + moveError + ")");
+    return moveError.empty();
+}
+
+bool SettingsFile::folderHeld(bool held, std::string& message) {
+    writable_ = held;
+    if (!held || damaged_.empty()) return true;
+    const std::string problems = std::exchange(damaged_, {});
+    // Not written over the damaged file when it could not be kept.
+    return keepDamaged(problems, message) && write(known_, message);
+}
+
+bool SettingsFile::write(const Settings& s, std::string& message) const {
     std::error_code ec;
     const fs::path target(path_);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
@@ -289,6 +353,36 @@ bool SettingsFile::save(const Settings& s, std::string& message) const {
     if (why.empty()) return true;
     message = "cannot save " + path_ + ": " + why;
     return false;
+}
+
+bool SettingsFile::save(Settings& s, std::string& message) {
+    if (s == known_) return true;
+    if (!writable_) {
+        message = "another copy of the game holds the data folder; this copy's settings are not kept";
+        return false;
+    }
+    Settings now;
+    std::string problems;
+    switch (read(now, problems)) {
+        case Read::Good:
+            break;
+        case Read::Missing:
+            now = known_;
+            break;
+        case Read::Refused:
+            message = path_ + ": " + problems;
+            return false;
+        case Read::Damaged:
+            // Damaged since it was read: kept aside, and taken as unchanged.
+            if (!keepDamaged(problems, message)) return false;
+            now = known_;
+            break;
+    }
+    const Settings out = merged(known_, s, now);
+    if (!write(out, message)) return false;
+    known_ = out;
+    s = out;
+    return true;
 }
 
 }  // namespace frontend

@@ -57,23 +57,47 @@ std::optional<std::string> dataFolderFromEnvironment();
 Settings parseSettings(const std::string& text, std::string& problems);
 std::string formatSettings(const Settings& s);
 
+// The settings file as this copy of the game knows it. Several copies may run
+// on one data folder, and the player may edit the file while the game runs:
+// what this copy saves is only what it changed, over what the file holds then.
 class SettingsFile {
   public:
     explicit SettingsFile(std::string path) : path_(std::move(path)) {}
     const std::string& path() const { return path_; }
 
-    // A missing file gives the defaults quietly. A damaged one (bad values, not
-    // JSON, over the size or nesting limit of a save) is moved aside to the
-    // first free "<file>.damaged-N" and reported in `message`; its good values
-    // are used and the defaults for the rest. Anything but a regular file is
-    // reported and left as it is.
-    Settings load(std::string& message) const;
-    // Written whole to a temporary file, synced, and renamed over the old one,
-    // so a crash never leaves half a file. False with the reason in `message`.
-    bool save(const Settings& s, std::string& message) const;
+    // Reads the file, writing nothing. A missing file gives the defaults
+    // quietly. A damaged one (bad values, not JSON, over the size or nesting
+    // limit of a save) is reported in `message` and its good values are used,
+    // the defaults for the rest. Anything but a regular file is reported and
+    // never written.
+    Settings load(std::string& message);
+    // Told once whether this copy holds the data folder. One that does not
+    // never writes the file. One that does keeps a file found damaged at load
+    // under the first free "<file>.damaged-N" and writes the recovered
+    // settings at once, so that a crash cannot lose them. False, with the
+    // reason in `message`, when that failed.
+    bool folderHeld(bool held, std::string& message);
+    // Saves the settings this copy changed since it last read or wrote the
+    // file. The file is read again first: a setting changed there since is
+    // kept, unless `s` changed it too, and `s` takes it. Nothing is written
+    // when nothing changed. Written whole to a temporary file, synced and
+    // renamed over the old one, so a crash never leaves half a file. False,
+    // with the reason in `message`, when the settings could not be kept.
+    bool save(Settings& s, std::string& message);
 
   private:
+    enum class Read { Good, Missing, Damaged, Refused };
+    Read read(Settings& into, std::string& problems) const;
+    bool keepDamaged(const std::string& problems, std::string& message) const;
+    bool write(const Settings& s, std::string& message) const;
+
     std::string path_;
+    // What the file held when this copy last read or wrote it.
+    Settings known_;
+    // The problems of a damaged file read at load, until it is kept aside.
+    std::string damaged_;
+    // Unknown until folderHeld(): a copy writes nothing until it knows.
+    bool writable_ = false;
 };
 
 }  // namespace frontend

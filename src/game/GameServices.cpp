@@ -24,10 +24,13 @@ engine::Services makeGameServices(const std::string& assetFolder, engine::DevLog
             "no usable data folder (HOME and XDG_DATA_HOME are unset or relative): progress is not saved");
         s.prefs = std::make_unique<engine::MemoryPreferences>();
     } else {
-        log->openFileIn(folder);
         auto prefs = std::make_unique<engine::FilePreferences>(folder, *log);
-        // The player must hear of it even when the log is not echoed.
-        if (prefs->folderHeldElsewhere() && echo == engine::DevLog::Echo::None)
+        // The copy that holds the folder keeps the log there too; another one
+        // writes nothing in it, and the player must hear of it even when the
+        // log is not echoed.
+        if (!prefs->folderHeldElsewhere())
+            log->openFileIn(folder);
+        else if (echo == engine::DevLog::Echo::None)
             std::fprintf(stderr, "busgame: another copy of the game is using %s; this copy does not save\n",
                          folder.c_str());
         s.prefs = std::move(prefs);

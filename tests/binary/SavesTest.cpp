@@ -144,6 +144,8 @@ TEST_F(SavesOfTheGame, ASecondCopyOnTheSameFolderNeverWritesAndTheFirstLosesNoth
               std::string::npos)
         << two.err;
     ASSERT_TRUE(holder->running()) << "the first copy must still hold the folder";
+    // Nor did it write in the first copy's log: what it said went to its terminal.
+    EXPECT_EQ(readText(data / "dev.log").find("this copy does not save progress"), std::string::npos);
 
     // A crash of the holder drops its hold.
     holder->kill();

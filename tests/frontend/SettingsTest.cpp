@@ -96,6 +96,10 @@ TEST(SettingsText, EachBadValueKeepsItsDefaultAndIsNamed) {
         {R"({"keys": {"Camera": []}})", "Camera"},
         {R"({"keys": {"Camera": ["A", "B", "C"]}})", "Camera"},
         {R"({"keys": {"Camera": [3]}})", "Camera"},
+        // Only SDL's names of keys, as it writes them, ever match a key going down.
+        {R"({"keys": {"Accelerate": ["Brake"]}})", "\"Accelerate\" must be a list of one or two key names"},
+        {R"({"keys": {"Accelerate": ["up"]}})", "\"Accelerate\""},
+        {R"({"keys": {"Camera": ["V", "Keypad"]}})", "\"Camera\""},
         {R"({"speedUnit": "kph"})", "\"speedUnit\""},
         {R"({"speedUnit": true})", "\"speedUnit\""},
         {R"({"touchSteering": "joystick"})", "\"touchSteering\""},
@@ -128,11 +132,13 @@ TEST(SettingsText, EachBadValueKeepsItsDefaultAndIsNamed) {
     }
     std::string problems;
     const Settings s = frontend::parseSettings(
-        R"({"width": 5, "height": 1000, "speedUnit": "mph", "keys": {"Back": ["K"]}})", problems);
+        R"({"width": 5, "height": 1000, "speedUnit": "mph", "keys": {"Back": ["K"], "Horn": ["Keypad 8"]}})",
+        problems);
     EXPECT_EQ(s.width, 1280);
     EXPECT_EQ(s.height, 1000);
     EXPECT_TRUE(s.mph);
     EXPECT_EQ(s.bindings.keys(Action::Back), (std::vector<std::string>{"K"}));
+    EXPECT_EQ(s.bindings.keys(Action::Horn), (std::vector<std::string>{"Keypad 8"}));
     // And written back as read.
     std::string again;
     EXPECT_TRUE(frontend::parseSettings(frontend::formatSettings(s), again).mph) << again;
@@ -141,6 +147,13 @@ TEST(SettingsText, EachBadValueKeepsItsDefaultAndIsNamed) {
 class SettingsFileTest : public ::testing::Test {
   protected:
     std::string path() const { return (dir_ / "busgame" / "settings.json").string(); }
+    // The file as the copy of the game that holds the data folder opens it.
+    frontend::SettingsFile opened(Settings& loaded, std::string& message) const {
+        frontend::SettingsFile file(path());
+        loaded = file.load(message);
+        EXPECT_TRUE(file.folderHeld(true, message)) << message;
+        return file;
+    }
     testing_support::TempFolder temp_{"busgame-settings"};
     // The player's folder, not made yet: inside the test's own temporary one.
     const fs::path dir_ = temp_ / "home";
@@ -154,10 +167,11 @@ TEST_F(SettingsFileTest, MissingFileGivesDefaultsQuietly) {
 
 TEST_F(SettingsFileTest, SavedSettingsComeBackAndNoTemporaryFileStays) {
     Settings s;
+    std::string message;
+    frontend::SettingsFile file = opened(s, message);
     s.masterVolume = 0.5f;
     s.bindings.bind(Action::Handbrake, "H");
-    std::string message;
-    ASSERT_TRUE(frontend::SettingsFile(path()).save(s, message)) << message;
+    ASSERT_TRUE(file.save(s, message)) << message;
     EXPECT_FALSE(fs::exists(path() + ".tmp"));
     EXPECT_EQ(frontend::SettingsFile(path()).load(message), s);
     EXPECT_EQ(message, "");
@@ -168,7 +182,7 @@ std::string readAll(const std::string& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST_F(SettingsFileTest, EachDamagedFileIsKeptUnderANewNumberAndItsGoodValuesUsed) {
+TEST_F(SettingsFileTest, EachDamagedFileIsKeptUnderANewNumberAndItsGoodValuesWrittenAtOnce) {
     fs::create_directories(fs::path(path()).parent_path());
     const struct {
         std::string text;
@@ -181,14 +195,69 @@ TEST_F(SettingsFileTest, EachDamagedFileIsKeptUnderANewNumberAndItsGoodValuesUse
     for (const auto& d : damage) {
         std::ofstream(path()) << d.text;
         std::string message;
-        const Settings s = frontend::SettingsFile(path()).load(message);
+        frontend::SettingsFile file(path());
+        const Settings s = file.load(message);
         EXPECT_EQ(s.width, d.width);
         EXPECT_FALSE(s.fullscreen);
         EXPECT_NE(message.find(path() + ": "), std::string::npos);
+        // Nothing is touched before this copy knows the folder is its own.
+        EXPECT_EQ(readAll(path()), d.text);
+        ASSERT_TRUE(file.folderHeld(true, message)) << message;
+        EXPECT_NE(message.find("(the file was kept as " + path() + ".damaged-"), std::string::npos) << message;
+        // The good values are on disk at once: a crash now loses none of them.
+        EXPECT_EQ(readAll(path()), frontend::formatSettings(s));
     }
     for (std::size_t i = 0; i < std::size(damage); ++i)
         EXPECT_EQ(readAll(path() + ".damaged-" + std::to_string(i + 1)), damage[i].text) << i;
-    EXPECT_FALSE(fs::exists(path()));
+}
+
+TEST_F(SettingsFileTest, OnlyWhatThisCopyChangedIsSavedOverWhatTheFileHoldsNow) {
+    fs::create_directories(fs::path(path()).parent_path());
+    // Written by hand, as a player might: kept as it is while nothing changes.
+    const std::string byHand = R"({"width": 1600, "quality": "low"})";
+    std::ofstream(path()) << byHand;
+    Settings a, b;
+    std::string message;
+    frontend::SettingsFile fileA = opened(a, message), fileB = opened(b, message);
+    ASSERT_TRUE(fileB.save(b, message)) << message;
+    EXPECT_EQ(readAll(path()), byHand) << "saved with nothing changed";
+
+    // A turns the volume down and takes a key; B, which read the file before, changes the view.
+    a.masterVolume = 0.3f;
+    a.bindings.bind(Action::Horn, "J");
+    ASSERT_TRUE(fileA.save(a, message)) << message;
+    b.cameraView = "chase";
+    b.width = 1024;
+    ASSERT_TRUE(fileB.save(b, message)) << message;
+    const Settings onDisk = frontend::SettingsFile(path()).load(message);
+    EXPECT_FLOAT_EQ(onDisk.masterVolume, 0.3f);
+    EXPECT_EQ(onDisk.bindings.keys(Action::Horn), (std::vector<std::string>{"J", "H"}));
+    EXPECT_EQ(onDisk.cameraView, "chase");
+    EXPECT_EQ(onDisk.width, 1024);
+    EXPECT_EQ(onDisk.quality, std::optional{frontend::Quality::Low});
+    // B plays on with what A saved.
+    EXPECT_EQ(b, onDisk);
+
+    // A sets the width B changed back to what it read: its own change wins.
+    a.width = 1200;
+    ASSERT_TRUE(fileA.save(a, message)) << message;
+    EXPECT_EQ(frontend::SettingsFile(path()).load(message).width, 1200);
+    EXPECT_EQ(frontend::SettingsFile(path()).load(message).cameraView, "chase");
+}
+
+TEST_F(SettingsFileTest, ACopyThatDoesNotHoldTheFolderWritesNothing) {
+    fs::create_directories(fs::path(path()).parent_path());
+    const std::string damaged = R"({"width": 1600, "fullscreen": "yes"})";
+    std::ofstream(path()) << damaged;
+    std::string message;
+    frontend::SettingsFile file(path());
+    Settings s = file.load(message);
+    EXPECT_TRUE(file.folderHeld(false, message));
+    s.masterVolume = 0.2f;
+    EXPECT_FALSE(file.save(s, message));
+    EXPECT_NE(message.find("another copy of the game holds the data folder"), std::string::npos) << message;
+    EXPECT_EQ(readAll(path()), damaged);
+    EXPECT_FALSE(fs::exists(path() + ".damaged-1"));
 }
 
 TEST_F(SettingsFileTest, AnythingButARegularFileIsRefusedByNameAndLeftAlone) {
@@ -206,11 +275,14 @@ TEST_F(SettingsFileTest, AnythingButARegularFileIsRefusedByNameAndLeftAlone) {
         fs::remove_all(path());
         c.make();
         std::string message;
-        EXPECT_EQ(frontend::SettingsFile(path()).load(message), Settings{});
+        Settings s;
+        frontend::SettingsFile file = opened(s, message);
+        EXPECT_EQ(s, Settings{});
         EXPECT_EQ(message, path() + ": not a regular file (" + c.kind + "), so it is not read");
-        EXPECT_FALSE(frontend::SettingsFile(path()).save(Settings{}, message));
-        EXPECT_NE(message.find(std::string("it is ") + c.kind + ", not a regular file"), std::string::npos)
-            << message;
+        s.width = 1600;
+        message.clear();
+        EXPECT_FALSE(file.save(s, message));
+        EXPECT_EQ(message, path() + ": not a regular file (" + c.kind + "), so it is not read");
         EXPECT_FALSE(fs::is_regular_file(path()));
         EXPECT_FALSE(fs::exists(path() + ".damaged-1"));
     }
@@ -223,9 +295,10 @@ TEST_F(SettingsFileTest, SavesThroughASymlinkAndPastAStaleTemporaryFolder) {
     fs::create_symlink(dir_ / "dotfiles" / "settings.json", path());
     fs::create_directories(dir_ / "dotfiles" / "settings.json.tmp" / "inside");
     Settings s;
-    s.width = 1600;
     std::string message;
-    ASSERT_TRUE(frontend::SettingsFile(path()).save(s, message)) << message;
+    frontend::SettingsFile file = opened(s, message);
+    s.width = 1600;
+    ASSERT_TRUE(file.save(s, message)) << message;
     EXPECT_TRUE(fs::is_symlink(path()));
     EXPECT_EQ(frontend::SettingsFile((dir_ / "dotfiles" / "settings.json").string()).load(message).width,
               1600);
@@ -234,8 +307,11 @@ TEST_F(SettingsFileTest, SavesThroughASymlinkAndPastAStaleTemporaryFolder) {
 TEST_F(SettingsFileTest, UnwritableFolderFailsWithAReason) {
     fs::create_directories(dir_);
     std::ofstream(dir_ / "busgame") << "a file where the folder should be";
+    Settings s;
     std::string message;
-    EXPECT_FALSE(frontend::SettingsFile(path()).save(Settings{}, message));
+    frontend::SettingsFile file = opened(s, message);
+    s.width = 1600;
+    EXPECT_FALSE(file.save(s, message));
     EXPECT_NE(message.find("Not a directory"), std::string::npos) << message;
 }
 

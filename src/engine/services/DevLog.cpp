@@ -68,8 +68,10 @@ bool DevLog::openFileIn(const std::filesystem::path& folder) {
         error("cannot open the log file '" + path.string() + "': " + std::strerror(errno));
         return false;
     }
-    // Marks where this run starts in a file shared by every run.
+    // Marks where this run starts in a file shared by every run; what the run
+    // logged before the file was opened comes first.
     std::fprintf(file_, "--- run started %s\n", platform::utcStamp().c_str());
+    for (const std::string& line : lines_) std::fprintf(file_, "%s\n", line.c_str());
     std::fflush(file_);
     return true;
 }

@@ -30,7 +30,9 @@ class DevLog {
     bool openFile(const std::string& path);
     // The real game's log file: "dev.log" in the data folder, created with the
     // folder when missing. A log grown past kRotateBytes is first renamed to
-    // "dev.log.old". A failure is written to the log, naming the file.
+    // "dev.log.old". The lines logged so far are written first, so a log
+    // opened once the saves know their folder is theirs still has all of the
+    // run. A failure is written to the log, naming the file.
     bool openFileIn(const std::filesystem::path& folder);
     static constexpr std::uintmax_t kRotateBytes = 1 << 20;
     void setEcho(Echo echo) { echo_ = echo; }

@@ -46,7 +46,9 @@ TEST(DevLogFile, OpensInTheDataFolderAndAppendsAcrossRuns) {
         log.write("restart");
     }
     {
+        // What a run logged before its file was opened is in the file, in its place.
         engine::DevLog log;
+        log.warning("before the file");
         ASSERT_TRUE(log.openFileIn(folder));
         log.error("second run");
     }
@@ -54,13 +56,15 @@ TEST(DevLogFile, OpensInTheDataFolderAndAppendsAcrossRuns) {
     const auto first = text.find("--- run started ");
     const auto restart = text.find("\nrestart\n");
     const auto second = text.find("--- run started ", first + 1);
+    const auto early = text.find("\nwarning: before the file\n");
     const auto error = text.find("\nerror: second run\n");
     EXPECT_EQ(first, 0u);
     EXPECT_NE(restart, std::string::npos);
     EXPECT_NE(second, std::string::npos);
     EXPECT_NE(error, std::string::npos);
     EXPECT_LT(restart, second);
-    EXPECT_LT(second, error);
+    EXPECT_LT(second, early);
+    EXPECT_LT(early, error);
 }
 
 TEST(DevLogFile, AFullLogIsSetAsideAtStart) {
