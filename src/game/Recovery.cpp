@@ -51,9 +51,16 @@ bool touches(const Stop& stop, glm::vec3 p, float reach) {
     return s <= f.halfWidth + r && t <= f.halfLength + r;
 }
 
-bool clear(const Route& route, glm::vec3 p, float reach) {
+// A traffic car's centre this near a placed vehicle's reach would be in it, or
+// behind it too close for the car's look-ahead (from about 7.5 m before its
+// centre) to stop it before it runs into the vehicle.
+constexpr float kTrafficGap = 7.5f;
+
+bool clear(const Route& route, const std::vector<glm::vec3>& traffic, glm::vec3 p, float reach) {
     return std::none_of(route.stops.begin(), route.stops.end(),
-                        [&](const Stop& s) { return touches(s, p, reach); });
+                        [&](const Stop& s) { return touches(s, p, reach); }) &&
+           std::none_of(traffic.begin(), traffic.end(),
+                        [&](glm::vec3 car) { return glm::length(flat(car - p)) < reach + kTrafficGap; });
 }
 
 struct OnLine {
@@ -112,25 +119,36 @@ float reachOf(const engine::SceneObject& vehicle) {
 
 }  // namespace
 
-Placement placeOnRoute(const Route& route, glm::vec3 at, glm::quat rotation, float reach) {
+Placement placeOnRoute(const Route& route, glm::vec3 at, glm::quat rotation, float reach,
+                       const std::vector<glm::vec3>& traffic) {
     const Stop* next = route.next();
-    if (route.line.size() < 2) {
+    // Where it stands, facing the next stop, moved back out of any stop's volume.
+    auto inPlace = [&] {
         Placement p{at, facing(next ? next->point - at : glm::vec3(0.0f), rotation)};
         const glm::vec3 back = -(p.rotation * engine::kForward);
-        for (float moved = 0.0f; moved < 100.0f && !clear(route, p.position, reach); moved += kStepBack)
+        for (float moved = 0.0f; moved < 100.0f && !clear(route, traffic, p.position, reach);
+             moved += kStepBack)
             p.position += back * kStepBack;
         return p;
-    }
+    };
+    if (route.line.size() < 2) return inPlace();
     const std::vector<glm::vec3>& line = route.line;
     std::vector<float> arcs(line.size(), 0.0f);
     for (std::size_t i = 1; i < line.size(); ++i)
         arcs[i] = arcs[i - 1] + glm::length(flat(line[i] - line[i - 1]));
-    // Never past the stop the vehicle is to serve next.
+    // Never past the stop the vehicle is to serve next, and never nearer it
+    // than the vehicle was: a reset gets it going again, it takes it no further.
     const float limit = next ? nearest(line, arcs, next->point, arcs.back()).arc : arcs.back();
-    float arc = nearest(line, arcs, at, limit).arc;
-    while (arc > 0.0f && !clear(route, pointAt(line, arcs, arc).position, reach)) arc -= kStepBack;
-    const LinePoint on = pointAt(line, arcs, std::max(arc, 0.0f));
-    return {on.position, facing(on.direction, rotation)};
+    const float away = next ? glm::length(flat(next->point - at)) : 0.0f;
+    auto nearer = [&](glm::vec3 p) { return next && glm::length(flat(next->point - p)) < away; };
+    for (float arc = nearest(line, arcs, at, limit).arc; arc >= 0.0f; arc -= kStepBack) {
+        const LinePoint on = pointAt(line, arcs, arc);
+        if (clear(route, traffic, on.position, reach) && !nearer(on.position))
+            return {on.position, facing(on.direction, rotation)};
+    }
+    // Further from the next stop than any of the line behind it (gone far past
+    // it): righted where it stands, turned towards the stop.
+    return inPlace();
 }
 
 engine::SceneObject* Recovery::vehicle(engine::World& world) {
@@ -174,8 +192,11 @@ void Recovery::putBack(engine::World& world, engine::SceneObject& vehicle) {
     engine::Rigidbody* body = vehicle.getComponent<engine::Rigidbody>();
     // A held vehicle (boarding, a finished level) is the game's to move; a paused one waits.
     if (!body || body->isKinematic() || world.timeScale() <= 0.0f) return;
-    const Placement p =
-        placeOnRoute(route_.read(world.scene()), vehicle.position(), vehicle.rotation(), reachOf(vehicle));
+    std::vector<glm::vec3> traffic;
+    for (const auto& o : world.scene().objects())
+        if (o->tag() == "Traffic" && o->activeInHierarchy()) traffic.push_back(o->position());
+    const Placement p = placeOnRoute(route_.read(world.scene()), vehicle.position(), vehicle.rotation(),
+                                     reachOf(vehicle), traffic);
     float ground = p.position.y;
     if (const engine::PhysicsSystem* physics = world.physics()) {
         const glm::vec3 from = p.position + engine::kUp * kGroundSearchAbove;

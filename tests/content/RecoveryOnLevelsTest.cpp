@@ -141,8 +141,55 @@ TEST_P(RecoveryOnRealLevels, TheResetActionWhileDrivingPutsItBackTheSameWay) {
     expectPutBack(before, target, served);
 }
 
+// Wherever the player is stuck (off the road, on a pavement, on a street the
+// route comes back along later), a reset never brings it nearer the next stop
+// or gate, and the vehicle stays at rest where it is put while no key is held.
+TEST_P(RecoveryOnRealLevels, AResetOffTheRouteIsNoShortcutAndTheVehicleStaysAtRest) {
+    const game::Route& r = route();
+    ASSERT_TRUE(r.target.has_value());
+    ASSERT_GE(r.line.size(), 2u);
+    const std::size_t target = *r.target;
+    const glm::vec3 stop = r.stops[target].point;
+    const glm::vec3 start = player->position();
+    const glm::quat heading = player->rotation();
+    int tried = 0;
+    for (std::size_t i = 1; i < r.line.size() && tried < 12; i += std::max<std::size_t>(1, r.line.size() / 6)) {
+        const glm::vec3 a = r.line[i - 1], b = r.line[i];
+        if (glm::length(flat(b - a)) < 1.0f) continue;
+        const glm::vec3 across = glm::normalize(glm::cross(flat(b - a), glm::vec3(0, 1, 0)));
+        for (const float side : {-9.0f, 7.0f}) {
+            const glm::vec3 at = glm::mix(a, b, 0.5f) + across * side + glm::vec3(0, 2.0f, 0);
+            SCOPED_TRACE("line point " + std::to_string(i) + ", " + std::to_string(side) + " m aside");
+            ++tried;
+            player->setPosition(at);
+            player->setRotation(heading);
+            body->halt();
+            drive(1.0, 0.0f);
+            // Set down inside the next stop's volume, which counts as reaching it: done here.
+            if (route().target != target) break;
+            const glm::vec3 before = player->position();
+            engine::InputFrame in;
+            in.press(engine::Action::Reset);
+            app.step(in, testing_support::TestWorld::kFrame);
+            const glm::vec3 after = player->position();
+            EXPECT_GE(glm::length(flat(stop - after)), glm::length(flat(stop - before)) - 0.5f)
+                << "nearer the next stop after the reset: from " << glm::length(flat(stop - before))
+                << " m to " << glm::length(flat(stop - after)) << " m";
+            drive(3.0, 0.0f);
+            EXPECT_LT(glm::length(flat(body->velocity)) * 3.6f, 1.0f) << "rolls off by itself (km/h)";
+            EXPECT_LT(glm::length(flat(player->position() - after)), 1.0f)
+                << "moved with no key held: " << glm::length(flat(player->position() - after)) << " m from "
+                << after.x << "," << after.y << "," << after.z << " to " << player->position().x << ","
+                << player->position().y << "," << player->position().z;
+        }
+    }
+    EXPECT_GE(tried, 4);
+    player->setPosition(start);
+}
+
 INSTANTIATE_TEST_SUITE_P(BusAndFreeDrive, RecoveryOnRealLevels,
-                         testing::Values(LevelCase{true, 1}, LevelCase{true, 11}, LevelCase{false, 1}),
+                         testing::Values(LevelCase{true, 1}, LevelCase{true, 5}, LevelCase{true, 11},
+                                         LevelCase{true, 13}, LevelCase{false, 1}, LevelCase{false, 7}),
                          [](const testing::TestParamInfo<LevelCase>& i) {
                              return std::string(i.param.bus ? "Bus" : "Free") + std::to_string(i.param.level);
                          });
