@@ -81,7 +81,7 @@ struct Level {
         world.input().next().steer = 0.4f;  // the bus drives in circles through the zones
         for (int i = 0; i < 60; ++i) {
             place(i);
-            world.physics()->fixedStep(1.0 / 60);
+            world.physics()->fixedStep(1.0 / 60, world.input().current());
         }
     }
 
@@ -105,7 +105,7 @@ void BM_FixedStep(benchmark::State& state) {
     long step = 60;
     for (auto _ : state) {
         level.place(step++);
-        level.world.physics()->fixedStep(1.0 / 60);
+        level.world.physics()->fixedStep(1.0 / 60, level.world.input().current());
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -27,6 +27,7 @@
 #include "menus/MenuManager.h"
 #include "passengers/PassengerSitting.h"
 #include "passengers/PassengersController.h"
+#include "passengers/Station.h"
 #include "traffic/NewTraffic.h"
 #include "traffic/RotateTyre.h"
 

@@ -52,8 +52,7 @@
 #include "game/App.h"
 #include "game/GameServices.h"
 #include "game/ReplayPlayback.h"
-#include "menus/RotateBus.h"
-#include "passengers/PassengersController.h"
+#include "game/ScreenState.h"
 #include "platform/System.h"
 #include "platform/Threads.h"
 #include "tools/Autopilot.h"
@@ -970,6 +969,7 @@ void DesktopGame::drawFrame() {
         renderer_->draw(SceneFrame{}, pixelWidth_, pixelHeight_);
     }
     const CanvasFit fit = windowFit();
+    const game::ScreenState screen = game::screenStateOf(*world_);
     if (pressed_ && (!world_->hasScene() || &world_->scene() != pressedIn_)) pressed_ = nullptr;
     if (route) gl::paintGuide(*ui_, fit, guideFor(world_->scene(), *route));
     if (route) gl::paintHold(*ui_, fit, app().hold());
@@ -993,12 +993,12 @@ void DesktopGame::drawFrame() {
                                dashboardFor(scene, app().lamps().player(),
                                             settings_.mph ? game::SpeedUnit::Mph : game::SpeedUnit::Kmh,
                                             world_->cameraRig().currentView() == "driver"));
-        gl::paintGarageBadge(*ui_, fit, garageBadge(scene, world_->prefs(), game::RotateBus::selectedCar));
+        gl::paintGarageBadge(*ui_, fit, garageBadge(screen, world_->prefs()));
     }
     // Under the level's screens: a pause or end panel dims them as it does the road.
     std::vector<UiItem> widgets =
         world_->hasScene() ? layoutUi(world_->scene(), canvasOf(fit)) : std::vector<UiItem>{};
-    markSoundSwitches(widgets, world_->listenerVolume(), game::PassengersController::sound);
+    markSoundSwitches(widgets, world_->listenerVolume(), screen.music);
     if (touchControlsShown()) {
         const auto dash = dashboardFor(world_->scene(), app().lamps().player(), game::SpeedUnit::Kmh, false);
         gl::paintTouchControls(*ui_, fit, touchState(), widgets, steering(), &touch_.wheel(),

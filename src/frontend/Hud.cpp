@@ -10,7 +10,6 @@
 #include "engine/scene/Binding.h"
 #include "engine/services/Preferences.h"
 #include "engine/ui/Widgets.h"
-#include "menus/RotateBus.h"
 
 namespace frontend {
 
@@ -129,13 +128,12 @@ std::string runCoinsLine(const engine::Scene& scene, const game::RunRecord& run)
     return "Coins " + std::to_string(run.coins);
 }
 
-std::string_view garageBadge(const engine::Scene& scene, const engine::Preferences& prefs, int selectedCar) {
-    const std::vector<game::RotateBus*> garages = scene.componentsOf<game::RotateBus>();
-    const game::RotateBus* garage = garages.empty() ? nullptr : garages.front();
-    if (!garage || !garage->object().activeInHierarchy()) return {};
+std::string_view garageBadge(const game::ScreenState& screen, const engine::Preferences& prefs) {
+    if (!screen.garageVehicle) return {};
+    const int shown = *screen.garageVehicle;
     // The garage's own rule for a bought vehicle: its key reads exactly 1.
-    if (prefs.getInt("Car_" + std::to_string(garage->temp + 1)) != 1) return {};
-    return garage->temp == selectedCar ? "Selected" : "Owned";
+    if (prefs.getInt("Car_" + std::to_string(shown + 1)) != 1) return {};
+    return shown == screen.selectedCar ? "Selected" : "Owned";
 }
 
 SoundSwitch soundSwitchOf(const engine::Button& button) {

@@ -15,6 +15,7 @@
 #include "game/Instruments.h"
 #include "game/Route.h"
 #include "game/RunRecord.h"
+#include "game/ScreenState.h"
 #include "game/StationHold.h"
 
 namespace engine {
@@ -102,7 +103,7 @@ inline constexpr Rect kRunCoinsBox{20.0f, 88.0f, 260.0f, 44.0f};
 // The garage's word for the vehicle on display once it is bought: "Selected"
 // for the one the free drive will use, "Owned" for the others; empty for one
 // still for sale, or outside the garage.
-std::string_view garageBadge(const engine::Scene& scene, const engine::Preferences& prefs, int selectedCar);
+std::string_view garageBadge(const game::ScreenState& screen, const engine::Preferences& prefs);
 // Where the price tag of a vehicle for sale stands.
 inline constexpr Rect kGarageBadge{kCanvasWidth * 0.5f - 150.0f, 80.0f, 300.0f, 60.0f};
 

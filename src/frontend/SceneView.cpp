@@ -14,7 +14,7 @@
 #include "engine/physics/PathMover.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Vehicle.h"
-#include "freedrive/rainmanage.h"
+#include "game/ScreenState.h"
 
 namespace frontend {
 
@@ -360,10 +360,7 @@ SceneFrame buildSceneFrame(const engine::Scene& scene, float aspect, const game:
     }
     f.fogDensity =
         scene.skybox && scene.skybox->haze > 0.0f ? scene.skybox->haze : 1.6f / std::max(f.farPlane, 1.0f);
-    const auto rains = scene.componentsOf<game::rainmanage>();
-    if (std::any_of(rains.begin(), rains.end(), [](const game::rainmanage* r) {
-            return r->enabled() && r->object().activeInHierarchy();
-        })) {
+    if (game::raining(scene)) {
         const Weather wet = underRain({f.skyColor, f.horizonColor, f.sun, f.fogDensity});
         f.skyColor = wet.skyColor;
         f.horizonColor = wet.horizonColor;

@@ -2,12 +2,12 @@
 
 // The route of the level being played, as plain data for whoever shows or
 // drives it (guide arrow, station columns, autopilot, map): its stops in
-// order, which one is next, and the line it follows. The tags and classes
-// that make an object a stop are known here and nowhere else.
+// order, which one is next, and the line it follows. The classes that make an
+// object a stop are known here and nowhere else; the station tags are the
+// passengers' own (passengers/Station.h).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -19,13 +19,9 @@ class SceneObject;
 
 namespace game {
 
-// The station zones of a bus level by their tags, as the bus reacts to them.
-enum class Station { Pickup, Pick_2, Pick_3, Drop, Drop_2, Drop_3, FinalDrop, Final };
-inline constexpr Station kStations[] = {Station::Pickup, Station::Pick_2, Station::Pick_3,    Station::Drop,
-                                        Station::Drop_2, Station::Drop_3, Station::FinalDrop, Station::Final};
-std::string_view stationTag(Station station);
-// Letter for letter; nothing for any other tag.
-std::optional<Station> stationOf(std::string_view tag);
+// A station zone of a bus level (passengers/Station.h); the front end reads
+// routes without seeing the behaviours' headers.
+enum class Station;
 
 enum class StopKind { PickUp, DropOff, Gate, Finish };
 // "Final" ends the level without anyone alighting; it still counts as a drop-off.

@@ -6,8 +6,8 @@
 #include "engine/scene/Describe.h"
 #include "flow/Progress.h"
 #include "flow/Timer.h"
-#include "game/Route.h"
 #include "menus/MenuManager.h"
+#include "passengers/Station.h"
 
 namespace game {
 namespace {

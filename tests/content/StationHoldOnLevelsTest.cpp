@@ -13,6 +13,7 @@
 #include "game/Route.h"
 #include "game/StationHold.h"
 #include "game/StationHoldLevel.h"
+#include "passengers/Station.h"
 #include "tools/Autopilot.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "frontend/Hud.h"
 #include "game/LevelStart.h"
 #include "game/RunRecord.h"
+#include "game/ScreenState.h"
 
 using content_testing::ContentWorld;
 
@@ -222,7 +223,11 @@ TEST(GarageBadge, BoughtVehiclesAreOwnedAndTheChosenOneIsSelected) {
     w.prefs().setInt("TotalCoins", 3000);
     ASSERT_TRUE(w.world().loadNow("Garage"));
     w.advance(0.5);
-    auto badge = [&] { return std::string(frontend::garageBadge(w.world().scene(), w.prefs(), 1)); };
+    auto badge = [&] {
+        game::ScreenState screen = game::screenStateOf(w.world());
+        screen.selectedCar = 1;
+        return std::string(frontend::garageBadge(screen, w.prefs()));
+    };
     EXPECT_EQ(badge(), "") << "vehicle 0 is still for sale";
     ASSERT_TRUE(w.press("Garage UI/Buy"));
     w.step(1);

@@ -17,6 +17,7 @@
 #include "freedrive/checkpoint.h"
 #include "freedrive/finish.h"
 #include "game/Route.h"
+#include "passengers/Station.h"
 #include "support/TestWorld.h"
 
 using game::Station;

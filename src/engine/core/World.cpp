@@ -100,7 +100,8 @@ void World::frame(double realSeconds) {
     // 3. Physics in fixed steps of scaled time.
     if (physics_) {
         const int steps = physicsSteps_.advance(dtNs, kMaxStepsPerFrame);
-        for (int i = 0; i < steps; ++i) physics_->fixedStep(static_cast<double>(kFixedStepNs) * 1e-9);
+        for (int i = 0; i < steps; ++i)
+            physics_->fixedStep(static_cast<double>(kFixedStepNs) * 1e-9, input_.current());
     }
     if (!scene_) return;
 

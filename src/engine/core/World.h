@@ -46,7 +46,9 @@ class PhysicsSystem {
   public:
     virtual ~PhysicsSystem() = default;
     // One fixed step: push kinematic poses, simulate, pull dynamic poses, trigger pass.
-    virtual void fixedStep(double seconds) = 0;
+    // The world hands down the input frame in play, which the player's vehicles
+    // drive by: the physics never reaches back into the world for it.
+    virtual void fixedStep(double seconds, const InputFrame& player) = 0;
     // A collider, body or vehicle became active and enabled / stopped being so.
     virtual void attach(Component& /*c*/) {}
     virtual void detach(Component& /*c*/) {}

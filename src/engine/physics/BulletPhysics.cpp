@@ -400,7 +400,7 @@ class BulletPhysics final : public PhysicsSystem {
     BulletPhysics(const BulletPhysics&) = delete;
     BulletPhysics& operator=(const BulletPhysics&) = delete;
 
-    void fixedStep(double seconds) override;
+    void fixedStep(double seconds, const InputFrame& player) override;
     void attach(Component& c) override;
     void detach(Component& c) override;
     void changed(Component& c) override;
@@ -430,7 +430,7 @@ class BulletPhysics final : public PhysicsSystem {
     void forgetPairs(std::uint64_t serial);
 
     void pushPoses();
-    void driveVehicles(float dt);
+    void driveVehicles(const InputFrame& player, float dt);
     void pullPoses();
     void placeTriggers();
     void refreshLists();
@@ -505,7 +505,7 @@ BulletPhysics::~BulletPhysics() {
 
 // ---------------------------------------------------------------- the step
 
-void BulletPhysics::fixedStep(double seconds) {
+void BulletPhysics::fixedStep(double seconds, const InputFrame& player) {
     stepSeconds_ = seconds;
     FrameProfile& profile = world_.profile();
     {
@@ -513,7 +513,7 @@ void BulletPhysics::fixedStep(double seconds) {
         pushPoses();
         for (auto& v : vehicles_)
             if (v->raycaster) v->raycaster->newStep();
-        driveVehicles(static_cast<float>(seconds));
+        driveVehicles(player, static_cast<float>(seconds));
     }
     for (auto& b : bodies_)
         if (b->inWorld) b->velocityBefore = b->body->getLinearVelocity();
@@ -557,8 +557,7 @@ void BulletPhysics::pushPoses() {
     }
 }
 
-void BulletPhysics::driveVehicles(float dt) {
-    const InputFrame& in = world_.input().current();
+void BulletPhysics::driveVehicles(const InputFrame& in, float dt) {
     const DriveInput player{in.throttle, in.brake, in.steer, in.holds(Action::Handbrake)};
     for (auto& rec : vehicles_) {
         VehicleRecord& v = *rec;

@@ -121,7 +121,7 @@ TEST(Activation, ActivatedDuringUpdateStartsNextFrameBeforeItsFirstUpdate) {
 TEST(Activation, ActivatedDuringPhysicsStartsInTheSameFrame) {
     struct ActivatingPhysics : engine::PhysicsSystem {
         SceneObject* toActivate = nullptr;
-        void fixedStep(double) override {
+        void fixedStep(double, const engine::InputFrame&) override {
             if (toActivate) toActivate->setActive(true);
         }
     };

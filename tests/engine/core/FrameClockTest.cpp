@@ -104,7 +104,7 @@ namespace {
 class CountingPhysics : public engine::PhysicsSystem {
   public:
     std::vector<double> steps;
-    void fixedStep(double seconds) override { steps.push_back(seconds); }
+    void fixedStep(double seconds, const engine::InputFrame&) override { steps.push_back(seconds); }
 };
 
 }  // namespace
