@@ -48,20 +48,24 @@ TEST(PlaceOnRoute, OnTheLineBehindTheNextStopOutsideEveryFootprintFacingAlongIt)
         glm::vec3 at;
         float maxZ;  // where on the line it may end up at the most
         float minZ;
+        std::vector<glm::vec3> traffic;
     };
+    // Never nearer the next stop (z 60) than it was: 4 m aside at z 40 is sqrt(416) m from it.
+    const float beside = 60.0f - std::sqrt(416.0f);
     const Case cases[] = {
-        {"beside the road between the stops", {4, 0, 40}, 40.01f, 39.99f},
-        {"past the next stop, on the far leg", {80, 0, 104}, 60 - 5 - kReach, 30},
-        {"inside the next stop", {0.5f, 0, 61}, 60 - 5 - kReach, 30},
-        {"on the served stop behind", {0, 0, 22}, 20 - 5 - kReach, 0},
-        {"just ahead of the next stop's edge", {0, 0, 52}, 60 - 5 - kReach, 40},
+        {"beside the road between the stops", {4, 0, 40}, beside, beside - 0.5f, {}},
+        {"inside the next stop", {0.5f, 0, 61}, 60 - 5 - kReach, 30, {}},
+        {"on the served stop behind", {0, 0, 22}, 20 - 5 - kReach, 0, {}},
+        {"just ahead of the next stop's edge", {0, 0, 52}, 60 - 5 - kReach, 40, {}},
+        // Kept out of a car on the line (its centre at z 50) and out of the served stop's volume.
+        {"on a traffic car", {0, 0, 44}, 50 - kReach - 7.5f, 20 + 5 + kReach + 1.5f, {{0, 0, 50}}},
     };
     const game::Route route = cornerRoute();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Lying on its side, facing anywhere.
         const glm::quat tipped = glm::angleAxis(1.4f, glm::vec3(0, 0, 1)) * glm::angleAxis(2.0f, engine::kUp);
-        const game::Placement p = game::placeOnRoute(route, c.at, tipped, kReach);
+        const game::Placement p = game::placeOnRoute(route, c.at, tipped, kReach, c.traffic);
         EXPECT_NEAR(p.position.x, 0.0f, 1e-3f) << "on the line";
         EXPECT_LE(p.position.z, c.maxZ);
         EXPECT_GE(p.position.z, c.minZ);
@@ -69,6 +73,17 @@ TEST(PlaceOnRoute, OnTheLineBehindTheNextStopOutsideEveryFootprintFacingAlongIt)
         EXPECT_NEAR(glm::dot(headingOf(p.rotation), glm::vec3(0, 0, 1)), 1.0f, 1e-4f);
         EXPECT_NEAR((p.rotation * engine::kUp).y, 1.0f, 1e-4f) << "upright";
     }
+}
+
+TEST(PlaceOnRoute, FarPastTheNextStopItIsRightedWhereItStandsFacingTheStop) {
+    // 91 m from the next stop on the far leg: every point of the line behind the stop is nearer it.
+    const glm::vec3 at{80, 0, 104};
+    const game::Route route = cornerRoute();
+    const glm::quat tipped = glm::angleAxis(1.4f, glm::vec3(0, 0, 1));
+    const game::Placement p = game::placeOnRoute(route, at, tipped, 6.0f);
+    EXPECT_LT(glm::length(p.position - at), 1e-3f);
+    EXPECT_GT(glm::dot(headingOf(p.rotation), glm::normalize(flat(route.stops[1].point - at))), 0.99f);
+    EXPECT_NEAR((p.rotation * engine::kUp).y, 1.0f, 1e-4f) << "upright";
 }
 
 TEST(PlaceOnRoute, WithoutALineItFacesTheNextStopAndBacksOutOfIt) {
