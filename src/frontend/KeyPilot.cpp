@@ -23,7 +23,7 @@ std::vector<std::string> PilotPlan::way() const {
     if (mode == Mode::FreeDrive)
         return {"Privacy Consent/Accept", "Main Menu/Free Drive", "Free Drive Menu/Play", "Mode/Garage",
                 // The first vehicle costs nothing but is taken once before it can be chosen.
-                "Garage UI/Buy", "Garage UI/Select", "Level List/" + level, "Start Card/Go"};
+                "Garage UI/Buy", "Garage UI/Select", "Level List/" + level};
     return {"Privacy Consent/Accept", "Main Menu/Bus Route", "Bus Select/Select",
             this->level <= kCityLevels ? "Mode Selection/City" : "Mode Selection/Off-road",
             (this->level <= kCityLevels ? "City Routes/" : "Off-road Routes/") + level};

@@ -88,8 +88,7 @@ TEST(KeyPilot, PlaysALevelOfEachModeFromTheFirstScreenByKeysAndClicks) {
           "Main/Mode Selection/City", "Main/City Routes/Level 1"}},
         {"free:1",
          {"Main/Privacy Consent/Accept", "Main/Main Menu/Free Drive", "Free Drive UI/Free Drive Menu/Play",
-          "Free Drive UI/Mode/Garage", "Garage UI/Buy", "Garage UI/Select", "Level List/Level 1",
-          "Start Card/Go"}},
+          "Free Drive UI/Mode/Garage", "Garage UI/Buy", "Garage UI/Select", "Level List/Level 1"}},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -51,7 +51,7 @@ TEST(PilotPlan, NamesALevelOfEitherModeAndTheWayThere) {
     }
     // Free drive goes on past the level button to the wait for Go.
     std::string error;
-    EXPECT_EQ(frontend::parsePilotPlan("free:3", error)->way().back(), "Start Card/Go");
+    EXPECT_EQ(frontend::parsePilotPlan("free:3", error)->way().back(), "Level List/Level 3");
 
     for (const char* bad :
          {"bus", "bus:", "bus:0", "bus:21", "free:13", "free:-1", "car:1", "bus:1x", ":1", ""}) {

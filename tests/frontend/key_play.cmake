@@ -18,10 +18,9 @@ if(PLAN MATCHES "^autoplay-free:([0-9]+)$")
   file(WRITE ${data}/busgame/prefs.json "{\"PrivacyPolicy\": 1}\n")
   set(ENV{XDG_DATA_HOME} ${data})
   include(${CMAKE_CURRENT_LIST_DIR}/shot_run.cmake)
-  # Go pressed first (at the canvas's 640, 440), so the panel is not under the
-  # wait for Go. The run ends about 26 s in; the panel is up from then on.
+  # The run ends about 26 s in; the panel is up from then on.
   run_game_for_shot(${GAME} ${shot} out --autoplay --free-level ${level} --fixed-step --size 640x360
-                    --click-at 2 320 220 --screenshot-at 40 ${shot} --quit-after 41)
+                    --screenshot-at 40 ${shot} --quit-after 41)
   message("${out}")
   if(NOT out MATCHES "s: free-drive level ${level} completed\n")
     message(FATAL_ERROR "the autopilot did not complete free-drive level ${level}")
@@ -47,7 +46,7 @@ elseif(PLAN MATCHES "^free:([0-9]+)$")
   set(level ${CMAKE_MATCH_1})
   set(ended "free-drive level ${level} completed")
   set(way "Privacy Consent/Accept" "Main Menu/Free Drive" "Free Drive Menu/Play" "Mode/Garage"
-          "Garage UI/Buy" "Garage UI/Select" "Level List/Level ${level}" "Start Card/Go")
+          "Garage UI/Buy" "Garage UI/Select" "Level List/Level ${level}")
   # Its orange Next Level and grey Home and Levels on the opaque panel; in play
   # the HUD's own buttons show about 1500 and 5900 pixels of these.
   set(checks "4000 #F29E1A" "6500 #808594" "1000 #FFFFFF")

@@ -69,26 +69,28 @@ shot(garage-selected AT 3 ARGS --scene Garage PREFS Car_1=1 Car_2=1 TotalCoins=4
 shot(garage-owned AT 4 ARGS --scene Garage --click-at 2 1190 360 PREFS Car_1=1 Car_2=1 TotalCoins=4200
      CHECK "12000 #335C99" "2000 #F29E1A #808594")
 
-shot(free-drive-level AT 5 ARGS --free-level 1 CHECK "10000 #F29E1A" "1000 #FFFFFF")
+# Free drive 1 at 5 s: the start card gone by itself, the pause button the
+# only orange left.
+shot(free-drive-level AT 5 ARGS --free-level 1 CHECK "5000 #F29E1A" "1000 #FFFFFF")
 
-# Free drive 1, Go pressed at 2 s and the autopilot driving.
+# Free drive 1, the start card gone by itself and the autopilot driving.
 # The first gate 30 m ahead, its banner's lit arrows and white stripes, and
 # the next coin's lit star face on the road; on the corner map the chevrons
 # lead up to the gate.
-shot(free-drive-gates RUN free-1-autopilot AT 4 ARGS --free-level 1 --autoplay --click-at 2 640 440
+shot(free-drive-gates RUN free-1-autopilot AT 4 ARGS --free-level 1 --autoplay
      CHECK "1000 #FFFFFF" "400 #FCFFEF --tolerance 1" "30 #EFB018 --tolerance 2")
-shot(map-free-drive RUN free-1-autopilot AT 4 ARGS --free-level 1 --autoplay --click-at 2 640 440
+shot(map-free-drive RUN free-1-autopilot AT 4 ARGS --free-level 1 --autoplay
      CHECK "150 #4DE6FF" "40 #FFEB33")
 # Past the last gate, driving on to the finish: the chequered arch over the line.
-shot(free-drive-finish-arch RUN free-1-autopilot AT 19 ARGS --free-level 1 --autoplay --click-at 2 640 440
+shot(free-drive-finish-arch RUN free-1-autopilot AT 19 ARGS --free-level 1 --autoplay
      CHECK "1000 #FFFFFF" "2500 #121212 #C4C7C2 --tolerance 3")
 # The first stretch: the ramp beside the road on the right, its orange stripes
 # across the deck. The corner map would cover it.
-shot(free-drive-ramp AT 3 ARGS --free-level 1 --autoplay --click-at 2 640 440 SETTINGS minimap=off
+shot(free-drive-ramp AT 3 ARGS --free-level 1 --autoplay SETTINGS minimap=off
      CHECK "1000 #FFFFFF" "4000 #FFBE1F --tolerance 2")
-# Go pressed first: the gates box reads "Gates 0 / 3", under it the coins of
+# The start card gone: the gates box reads "Gates 0 / 3", under it the coins of
 # this run in coin yellow, and the Sound switch is lit green, the sound being on.
-shot(free-drive-hud AT 5 ARGS --free-level 1 --click-at 2 640 440 CHECK "6000 #29944D" "120 #FFD933" "1000 #FFFFFF")
+shot(free-drive-hud RUN free-drive-level AT 5 ARGS --free-level 1 CHECK "6000 #29944D" "120 #FFD933" "1000 #FFFFFF")
 
 # Free-drive level 1 with its start marker moved into a cliff-edge danger zone,
 # or onto the finish line: the real panel, a few seconds in (the finish runs
@@ -101,7 +103,7 @@ shot(level-complete AT 20 PREPARE start-at "Finish Line"
 # Free-drive level 1 driven to its finish by the autopilot, every gate and coin
 # taken with time in hand: three stars in gold between the panel's message and
 # its buttons, the reasons under them.
-shot(level-complete-stars AT 45 ARGS --free-level 1 --autoplay EXPECT_OUTPUT "busgame: rating 3 stars"
+shot(level-complete-stars RUN free-1-autopilot AT 45 ARGS --free-level 1 --autoplay EXPECT_OUTPUT "busgame: rating 3 stars"
      CHECK "500000 #0D121A --tolerance 2" "3000 #FFD11F --tolerance 2" "3500 #FFFFFF" "12000 #F29E1A")
 # Through the bus menu to the city routes, the first three levels completed
 # with three, two and one stars: each button shows its best in gold.
@@ -173,15 +175,15 @@ shot(camera-bus-driver AT 6 ARGS --level 1 --look-at 3 400 0 SETTINGS cameraView
      CHECK "2000 #F29E1A #29944D #FFFFFF" "50000 #07080B")
 shot(camera-bus-free-look AT 6 ARGS --level 1 --look-at 3 400 0 SETTINGS "cameraView=free look" LIKE
      UNLIKE camera-bus-follow CHECK "2000 #F29E1A #29944D #FFFFFF")
-# Free drive 1, Go pressed first, so the picture is of driving, not of the
-# wait for Go.
-shot(camera-free-follow AT 5 ARGS --free-level 1 --click-at 2 640 440 --look-at 3 400 0 SETTINGS cameraView=follow
+# Free drive 1 once its start card has gone by itself (at 2 s), so the
+# picture is of driving.
+shot(camera-free-follow AT 5 ARGS --free-level 1 --look-at 3 400 0 SETTINGS cameraView=follow
      LIKE CHECK "5000 #F29E1A" "1000 #FFFFFF")
-shot(camera-free-chase AT 5 ARGS --free-level 1 --click-at 2 640 440 --look-at 3 400 0 SETTINGS cameraView=chase
+shot(camera-free-chase AT 5 ARGS --free-level 1 --look-at 3 400 0 SETTINGS cameraView=chase
      LIKE UNLIKE camera-free-follow CHECK "5000 #F29E1A" "1000 #FFFFFF")
-shot(camera-free-driver AT 5 ARGS --free-level 1 --click-at 2 640 440 --look-at 3 400 0 SETTINGS cameraView=driver
+shot(camera-free-driver AT 5 ARGS --free-level 1 --look-at 3 400 0 SETTINGS cameraView=driver
      LIKE UNLIKE camera-free-follow CHECK "5000 #F29E1A" "1000 #FFFFFF")
-shot(camera-free-free-look AT 5 ARGS --free-level 1 --click-at 2 640 440 --look-at 3 400 0
+shot(camera-free-free-look AT 5 ARGS --free-level 1 --look-at 3 400 0
      SETTINGS "cameraView=free look" LIKE UNLIKE camera-free-follow CHECK "5000 #F29E1A" "1000 #FFFFFF")
 
 # From the seat, driving on the autopilot: the dashboard with the speed, D, the
@@ -198,9 +200,9 @@ shot(bus-indicator-lit AT 6 ARGS --level 1 --key-at 5.8 E CHECK "2000 #F29E1A #2
 # shows along the bottom.
 shot(replay-chase AT 8 ARGS --key-at 2 C PREPARE replay 1 CHECK "20000 #3380E6" "2000 #FFFFFF")
 # Level 1's autopilot run kept by the headless runner as the level's best; the
-# start panel closed at 1 s, the player sits there while the ghost drives off
+# start card fading out at 2 s, the player sits there while the ghost drives off
 # ahead: its red body over the road behind it, a shade nothing solid shows.
-shot(free-drive-ghost AT 2 ARGS --free-level 1 --click-at 1 640 440 PREPARE ghost 1
+shot(free-drive-ghost AT 2 ARGS --free-level 1 PREPARE ghost 1
      CHECK "1000 #FFFFFF" "400 #AD6053 #63372A --tolerance 3")
 
 # The steering wheel chosen in the settings file, on a phone-shaped window: the

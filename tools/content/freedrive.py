@@ -325,14 +325,16 @@ def hud():
 
 def start_card():
     # The clock starts with the scene, so the card says so instead of asking
-    # the player to get ready; the road and the clock stay in view around it.
-    return panel("Start Card", id="ready", switch=False, rect=(W / 2, 390), extent=(760, 230),
+    # the player to get ready, and goes by itself: nothing may wait for a press
+    # while the clock runs. The road and the clock stay in view around it.
+    # It sits above the vehicle, never over it.
+    return panel("Start Card", id="ready", switch=False, rect=(W / 2, 212), extent=(760, 130),
                  color=(0.03, 0.04, 0.06, 0.85), children=[
-                     text("Label", (0, -70), (740, 60), "Go! The clock is running.", size=44),
-                     text("Hint", (0, -20), (740, 40), "Drive through every gate to the finish line.", size=26),
-                     button("Go", (0, 50), "OK", [bind("ready", "load2", "wait")], extent=(220, 90)),
-                     image("Muted", (560, -330), (80, 80), (0.6, 0.1, 0.1, 0.8), id="mutedMark")],
-                 extra=[comp("load2", loading="ready", volumeofff="mutedMark")])
+                     text("Label", (0, -25), (740, 56), "Go! The clock is running.", size=42),
+                     text("Hint", (0, 27), (740, 36), "Drive through every gate to the finish line.", size=26),
+                     image("Muted", (560, -152), (80, 80), (0.6, 0.1, 0.1, 0.8), id="mutedMark")],
+                 extra=[comp("load2", loading="ready", volumeofff="mutedMark"),
+                        comp("FadeAway", seconds=2.0, fadeSeconds=0.6, onDone=[bind("ready", "load2", "wait")])])
 
 
 def panels():
