@@ -151,6 +151,7 @@ TEST_F(BusDrive, HeldByItsKinematicBodyItStaysPutUnderFullThrottleAndDrivesWhenR
     EXPECT_EQ(bus->position(), heldAt);
     EXPECT_EQ(bus->rotation(), heldRot);
     EXPECT_EQ(body->velocity, Vec3(0.0f));
+    EXPECT_EQ(vehicle->speedKmh(), 0.0f) << "a held bus stands, whatever speed it was held at";
 
     body->setKinematic(false);
     w.step();

@@ -591,8 +591,12 @@ void BulletPhysics::pullPoses() {
     }
     for (auto& rec : vehicles_) {
         VehicleRecord& v = *rec;
-        if (!v.inWorld) continue;
         Vehicle& c = *v.component;
+        // Out of the simulation (held by its kinematic body) a vehicle stands.
+        if (!v.inWorld) {
+            c.speedKmh_ = 0.0f;
+            continue;
+        }
         c.speedKmh_ = forwardKmh(*v.body->body);
         c.wheels_.resize(static_cast<std::size_t>(v.vehicle->getNumWheels()));
         for (int i = 0; i < v.vehicle->getNumWheels(); ++i) {
