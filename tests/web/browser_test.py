@@ -176,6 +176,78 @@ class Page:
         return time.monotonic() - start
 
 
+class Chromium:
+    """Headless Chromium on a fresh profile, with PAGE_FOLDER served beside it on localhost.
+
+    `preferences` go into the profile before the browser starts (Chromium's own
+    settings file, as the browser's settings page writes it)."""
+
+    def __init__(self, chromium, folder, width, height, preferences=None):
+        self.width, self.height = width, height
+        self.server_port, self.tools_port = free_port(), free_port()
+        self.profile = tempfile.mkdtemp(prefix="busgame-chromium-")
+        if preferences:
+            os.makedirs(os.path.join(self.profile, "Default"))
+            with open(os.path.join(self.profile, "Default", "Preferences"), "w") as f:
+                json.dump(preferences, f)
+        self.server = subprocess.Popen([sys.executable, "-m", "http.server", str(self.server_port), "--bind",
+                                        "127.0.0.1", "--directory", folder],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.browser = subprocess.Popen([chromium, "--headless=new", "--no-sandbox", "--no-first-run",
+                                         f"--remote-debugging-port={self.tools_port}",
+                                         f"--user-data-dir={self.profile}", "--use-angle=swiftshader",
+                                         "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+                                         "--autoplay-policy=no-user-gesture-required",
+                                         "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+                                         f"--window-size={width},{height}", "about:blank"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        say(f"serving {folder} on port {self.server_port}; chromium's DevTools on port {self.tools_port}")
+
+    def _ask(self, method, path):
+        conn = http.client.HTTPConnection("127.0.0.1", self.tools_port, timeout=5)
+        conn.request(method, path)
+        reply = conn.getresponse().read()
+        return json.loads(reply) if reply.startswith((b"{", b"[")) else reply
+
+    def tabs(self):
+        return [t for t in self._ask("GET", "/json/list") if t.get("type") == "page"]
+
+    def _connect(self, target):
+        tools = DevTools(target["webSocketDebuggerUrl"])
+        tools.target = target["id"]
+        tools.send("Runtime.enable")
+        tools.send("Page.enable")
+        tools.send("Emulation.setDeviceMetricsOverride", width=self.width, height=self.height, deviceScaleFactor=1,
+                   mobile=False)
+        tools.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        return tools
+
+    def first_tab(self):
+        for _ in range(100):
+            try:
+                target = next(iter(self.tabs()), None)
+                if target:
+                    return self._connect(target)
+            except OSError:
+                pass
+            time.sleep(0.2)
+        raise RuntimeError("chromium opened no page to drive")
+
+    def new_tab(self):
+        return self._connect(self._ask("PUT", "/json/new?about:blank"))
+
+    def close_tab(self, tools):
+        tools.sock.close()
+        self._ask("GET", f"/json/close/{tools.target}")
+
+    def close(self):
+        self.browser.terminate()
+        self.server.terminate()
+        self.browser.wait(10)
+        self.server.wait(10)
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
@@ -190,41 +262,12 @@ def main():
         return SKIP
     os.makedirs(out, exist_ok=True)
     width, height = 960, 540
-    server_port, tools_port = free_port(), free_port()
-    profile = tempfile.mkdtemp(prefix="busgame-chromium-")
-    server = subprocess.Popen([sys.executable, "-m", "http.server", str(server_port), "--bind", "127.0.0.1",
-                               "--directory", folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    browser = subprocess.Popen([chromium, "--headless=new", "--no-sandbox", "--no-first-run",
-                                f"--remote-debugging-port={tools_port}", f"--user-data-dir={profile}",
-                                "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-                                "--autoplay-policy=no-user-gesture-required", "--disable-background-timer-throttling",
-                                "--disable-renderer-backgrounding", f"--window-size={width},{height}", "about:blank"],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    browser = Chromium(chromium, folder, width, height)
     page = None
     try:
-        say(f"serving {folder} on port {server_port}; chromium's DevTools on port {tools_port}")
-        target = None
-        for _ in range(100):
-            try:
-                conn = http.client.HTTPConnection("127.0.0.1", tools_port, timeout=2)
-                conn.request("GET", "/json/list")
-                targets = json.loads(conn.getresponse().read())
-                target = next((t for t in targets if t.get("type") == "page"), None)
-                if target:
-                    break
-            except OSError:
-                pass
-            time.sleep(0.2)
-        if not target:
-            raise RuntimeError("chromium opened no page to drive")
-        tools = DevTools(target["webSocketDebuggerUrl"])
-        tools.send("Runtime.enable")
-        tools.send("Page.enable")
-        tools.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
-                   mobile=False)
-        tools.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        tools = browser.first_tab()
         page = Page(tools, width, height)
-        url = f"http://127.0.0.1:{server_port}/index.html?autopilot"
+        url = f"http://127.0.0.1:{browser.server_port}/index.html?autopilot"
 
         started = page.load(url)
         say(f"opened {url}; the game started {started:.1f} s after the page was asked for")
@@ -302,10 +345,7 @@ def main():
         end = time.monotonic() + 20
         opened = []
         while time.monotonic() < end and not opened:
-            conn = http.client.HTTPConnection("127.0.0.1", tools_port, timeout=5)
-            conn.request("GET", "/json/list")
-            opened = [t["url"] for t in json.loads(conn.getresponse().read())
-                      if t.get("type") == "page" and t["url"].endswith("/assets/pages/privacy.html")]
+            opened = [t["url"] for t in browser.tabs() if t["url"].endswith("/assets/pages/privacy.html")]
             time.sleep(0.2)
         if not opened:
             raise RuntimeError("Privacy Policy opened no tab with the game's privacy page")
@@ -321,11 +361,7 @@ def main():
                 print("  " + line)
         return 1
     finally:
-        browser.terminate()
-        server.terminate()
-        browser.wait(10)
-        server.wait(10)
-        shutil.rmtree(profile, ignore_errors=True)
+        browser.close()
 
 
 if __name__ == "__main__":
