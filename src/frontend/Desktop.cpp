@@ -136,6 +136,12 @@ class DesktopGame {
     int finish();
     bool running() const { return running_; }
 
+    // The line drawn over every screen while progress is not being saved; empty while it is.
+    std::string saveNotice() const {
+        const std::string problem = world_->prefs().saveProblem();
+        return problem.empty() ? problem : "Progress cannot be saved: " + problem;
+    }
+
   private:
     bool openWindow();
     void startWorld();
@@ -1020,8 +1026,7 @@ void DesktopGame::drawFrame() {
         gl::paintAds(*ui_, CanvasFit::wholeFrame(pixelWidth_, pixelHeight_), pixelWidth_, pixelHeight_,
                      ads_->view(), adOverlay_.closeHeld(ads_->view()));
     if (!note_.empty()) gl::paintNote(*ui_, fit, note_, true);
-    if (const std::string problem = world_->prefs().saveProblem(); !problem.empty())
-        gl::paintNotice(*ui_, fit, "Progress cannot be saved: " + problem);
+    if (const std::string notice = saveNotice(); !notice.empty()) gl::paintNotice(*ui_, fit, notice);
     if (focusLost_) gl::paintNote(*ui_, fit, "Paused", true);
     if (settingsScreen_.open()) gl::paintSettings(*ui_, fit, settingsScreen_, settings_, pressedOverlay_);
     if (settings_.showFrameRate) {
@@ -1440,6 +1445,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* busgame_button(const char* end) {
     if (const auto& game = frontend::webGame(); game)
         if (const auto at = game->buttonOnPage(end))
             answer = std::to_string(at->first) + " " + std::to_string(at->second);
+    return answer.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* busgame_save_notice() {
+    static std::string answer;
+    answer.clear();
+    if (const auto& game = frontend::webGame(); game) answer = game->saveNotice();
     return answer.c_str();
 }
 
