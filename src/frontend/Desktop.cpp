@@ -300,6 +300,8 @@ class DesktopGame {
     // lands on it now, and the text shown by the text widget whose path ends so.
     std::optional<std::pair<float, float>> buttonOnPage(const std::string& end) const;
     std::optional<std::string> textShown(const std::string& end) const;
+    // The page went to the background (web/shell.html): a level in play pauses.
+    void pauseForHiddenPage();
 
   private:
     bool webAutopilot_ = false;
@@ -565,24 +567,41 @@ bool pathEndsWith(const std::string& path, const std::string& end) {
         return false;
     return path.size() == end.size() || path[path.size() - end.size() - 1] == '/';
 }
+
+// The button whose path ends with `end` that a click at its centre reaches now, or none.
+const UiItem* reachable(const std::vector<UiItem>& items, const std::string& end) {
+    for (const UiItem& item : items)
+        if (item.button && item.button->interactable && pathEndsWith(item.button->object().path(), end) &&
+            hitButton(items, item.rect.centerX(), item.rect.centerY()) == item.button)
+            return &item;
+    return nullptr;
+}
 }  // namespace
 
 std::optional<std::pair<float, float>> DesktopGame::buttonOnPage(const std::string& end) const {
     if (!world_->hasScene() || frozen()) return std::nullopt;
     const CanvasFit fit = windowFit();
     const std::vector<UiItem> items = layoutUi(world_->scene(), canvasOf(fit));
-    for (const UiItem& item : items) {
-        if (!item.button || !item.button->interactable || !pathEndsWith(item.button->object().path(), end))
-            continue;
-        const float cx = item.rect.centerX(), cy = item.rect.centerY();
-        if (hitButton(items, cx, cy) != item.button) continue;
-        const Rect r = fit.toPixels({cx, cy, 0, 0});
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        return std::pair{r.x * static_cast<float>(ww) / static_cast<float>(std::max(pixelWidth_, 1)),
-                         r.y * static_cast<float>(wh) / static_cast<float>(std::max(pixelHeight_, 1))};
-    }
-    return std::nullopt;
+    const UiItem* item = reachable(items, end);
+    if (!item) return std::nullopt;
+    const Rect r = fit.toPixels({item->rect.centerX(), item->rect.centerY(), 0, 0});
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return std::pair{r.x * static_cast<float>(ww) / static_cast<float>(std::max(pixelWidth_, 1)),
+                     r.y * static_cast<float>(wh) / static_cast<float>(std::max(pixelHeight_, 1))};
+}
+
+void DesktopGame::pauseForHiddenPage() {
+    // A phone's game pauses when it leaves the screen: the level's own Pause,
+    // pressed as a tap would press it, so the pause panel waits on return.
+    // None where it is not on screen (a panel over it, a replay, the menus).
+    if (!drivingScene() || playback_) return;
+    const std::vector<UiItem> items = layoutUi(world_->scene(), canvasOf(windowFit()));
+    const UiItem* pause = reachable(items, "HUD/Pause");
+    if (!pause) return;
+    std::printf("busgame: %.2f s: the page is hidden: the level pauses\n", world_->time());
+    std::fflush(stdout);
+    app().press(*pause->button);
 }
 
 std::optional<std::string> DesktopGame::textShown(const std::string& end) const {
@@ -1446,6 +1465,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* busgame_button(const char* end) {
         if (const auto at = game->buttonOnPage(end))
             answer = std::to_string(at->first) + " " + std::to_string(at->second);
     return answer.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void busgame_page_hidden() {
+    if (const auto& game = frontend::webGame(); game) game->pauseForHiddenPage();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* busgame_save_notice() {

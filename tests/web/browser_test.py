@@ -5,7 +5,8 @@ browser_test.py PAGE_FOLDER PICTURE_CHECK OUT_FOLDER
 
 Serves PAGE_FOLDER on localhost, opens the game, waits for the menu and checks
 a screenshot of it, clicks (as touches) through the menus into bus level 1,
-sees the level clock run, lets the page's autopilot finish the level, clicks
+sees the level clock run, hides the tab behind another and finds the level
+paused when it comes back, resumes it, lets the page's autopilot finish the level, clicks
 Home on the level-complete panel, reloads the page and finds level 2 unlocked
 in the browser's storage. Exits 77 (skipped) when Chromium or the page is missing.
 """
@@ -303,6 +304,27 @@ def main():
         if first == later:
             raise RuntimeError("the level clock does not run")
         page.screenshot(os.path.join(out, "web-level.png"))
+
+        # Another tab in front hides the game's: the level pauses, and coming back shows the pause panel.
+        other = browser.new_tab()
+        other.send("Page.bringToFront")
+        page.wait_for("the game's tab hidden", "document.visibilityState === 'hidden'", 10)
+        time.sleep(1.0)
+        browser.close_tab(other)
+        tools.send("Page.bringToFront")
+        page.wait_for("the game's tab shown", "document.visibilityState === 'visible'", 10)
+        page.button("Pause/Resume", 10)
+        held = page.text("HUD/Clock/Time")
+        time.sleep(2.0)
+        if page.text("HUD/Clock/Time") != held:
+            raise RuntimeError("the level ran on behind the pause panel after the tab came back")
+        page.screenshot(os.path.join(out, "web-paused-on-return.png"))
+        say(f"hidden and shown again: the pause panel shows and the clock stands at {held}")
+        page.touch("Pause/Resume")
+        time.sleep(1.5)
+        if page.text("HUD/Clock/Time") == held:
+            raise RuntimeError("Resume did not start the level clock again")
+        say(f"Resume: the clock runs again ({page.text('HUD/Clock/Time')})")
 
         page.wait_for("the autopilot to finish level 1", "Module.ccall('busgame_button', 'string', ['string'],"
                       " ['Level Complete/Home'])", 400)
