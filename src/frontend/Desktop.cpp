@@ -155,6 +155,13 @@ class DesktopGame {
     void applySettings(const Settings& before);
     void toggleFullscreen();
     void drawFrame();
+    // The player's last Sound Off or Sound On, kept across runs: the menus'
+    // switches themselves forget it. Restored once a run, on the first screen
+    // that shows the switch, unless the player chose again before.
+    void rememberSoundChoice(const engine::Button& pressed);
+    void restoreSoundChoice();
+    static constexpr std::string_view kSoundOffKey = "PlayerSoundOff";
+    bool soundChoiceRestored_ = false;
     bool capture(const std::string& path);
     void saveSettings();
     int benchmark();
@@ -739,7 +746,35 @@ void DesktopGame::pointerUp(float px, float py) {
     pressed_ = nullptr;
     // A click counts where it started and ended on the same button, in the same scene.
     if (!pressed || !world_->hasScene() || &world_->scene() != pressedIn_) return;
-    if (hitButton(layoutUi(world_->scene(), canvasOf(fit)), cx, cy) == pressed) app().press(*pressed);
+    if (hitButton(layoutUi(world_->scene(), canvasOf(fit)), cx, cy) != pressed) return;
+    app().press(*pressed);
+    rememberSoundChoice(*pressed);
+}
+
+void DesktopGame::rememberSoundChoice(const engine::Button& pressed) {
+    const SoundSwitch s = soundSwitchOf(pressed);
+    if (s != SoundSwitch::Off && s != SoundSwitch::On) return;
+    soundChoiceRestored_ = true;
+    world_->prefs().setInt(kSoundOffKey, s == SoundSwitch::Off ? 1 : 0);
+}
+
+void DesktopGame::restoreSoundChoice() {
+    if (soundChoiceRestored_ || playback_ || !world_->hasScene()) return;
+    if (world_->prefs().getInt(kSoundOffKey) != 1) {
+        soundChoiceRestored_ = true;
+        return;
+    }
+    // The first screen with the Sound Off switch on it: pressed as the player last did.
+    const std::vector<UiItem> items = layoutUi(world_->scene(), canvasOf(windowFit()));
+    for (const UiItem& item : items) {
+        if (!item.button || soundSwitchOf(*item.button) != SoundSwitch::Off || !item.button->interactable ||
+            hitButton(items, item.rect.centerX(), item.rect.centerY()) != item.button)
+            continue;
+        soundChoiceRestored_ = true;
+        app().press(*item.button);
+        world_->log().write("sound off, as the player left it");
+        return;
+    }
 }
 
 void DesktopGame::applySettings(const Settings& before) {
@@ -1293,6 +1328,7 @@ void DesktopGame::frame() {
     Loop& l = loop_;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    restoreSoundChoice();
     const auto now = std::chrono::steady_clock::now();
     const double dt = options_.fixedStep ? kFixedStep : std::chrono::duration<double>(now - l.last).count();
     const double wallSeconds = std::chrono::duration<double>(now - l.start).count();

@@ -331,6 +331,8 @@ def main():
         say("level 1 completed: the level-complete panel shows")
         page.screenshot(os.path.join(out, "web-complete.png"))
         page.touch("Level Complete/Home")
+        # The player's Sound Off, to be found again after the reload.
+        page.touch("Main Menu/Sound Off")
         page.wait_for("the save to reach the browser's storage",
                       "Module.busgameStorage.flushes > 0 && !Module.busgameStorage.pending()", 30)
         flushes = tools.evaluate("Module.busgameStorage.flushes")
@@ -348,6 +350,18 @@ def main():
         # The consent was accepted before the reload, so the menu comes up without it.
         page.button("Main Menu/Bus Route", 60)
         say("the menu came back past the privacy consent: the settings were kept too")
+        page.wait_for("Sound Off pressed again", "FS.readFile('/data/busgame/dev.log', {encoding: 'utf8'})"
+                      ".split('--- run started').pop().indexOf('sound off, as the player left it') >= 0", 10)
+        x, y = page.button("Main Menu/Sound Off")
+        lit = os.path.join(out, "web-sound-off.png")
+        time.sleep(0.5)
+        with open(lit, "wb") as f:
+            f.write(base64.b64decode(tools.send("Page.captureScreenshot", format="png", clip={
+                "x": x - 40, "y": y - 12, "width": 80, "height": 24, "scale": 1})["data"]))
+        # The lit switch's green, as the menu marks the sound's state.
+        if subprocess.call([check, lit, "--min-colors", "2", "--min-pixels", "800", "#29944D"]) != 0:
+            raise RuntimeError(f"after the reload Sound Off is not lit ({lit})")
+        say("after the reload the sound is off, as the player left it: Sound Off is lit")
 
         # A phone held upright at twice the pixels: the canvas follows, the menu lays out for it.
         tools.send("Emulation.setDeviceMetricsOverride", width=360, height=640, deviceScaleFactor=2, mobile=True)
