@@ -167,21 +167,24 @@ Module.busgameStorage = {
       then(request.error);
     };
   },
-  // The generation the storage holds now (0 for none), read from it, not from this tab's memory.
+  // The generation the storage holds now (0 for none) and how many files it holds, read from
+  // it, not from this tab's memory.
   readStored: function (then) {
     var storage = this;
     storage.open(function (error, db) {
       if (error) return then(error);
       try {
-        var request = db.transaction([IDBFS.DB_STORE_NAME], "readonly").objectStore(IDBFS.DB_STORE_NAME)
-          .get(storage.generationFile);
-        request.onsuccess = function () {
-          var entry = request.result;
-          then(null, storage.generationIn(entry && entry.contents));
+        var files = db.transaction([IDBFS.DB_STORE_NAME], "readonly").objectStore(IDBFS.DB_STORE_NAME);
+        var entry = files.get(storage.generationFile);
+        var count = files.count();
+        count.onsuccess = function () {
+          then(null, storage.generationIn(entry.result && entry.result.contents), count.result);
         };
-        request.onerror = function (e) {
+        var failed = false;
+        count.onerror = entry.onerror = function (e) {
           e.preventDefault();
-          then(request.error);
+          if (!failed) then(e.target.error);
+          failed = true;
         };
       } catch (e) {
         then(e);
@@ -191,9 +194,11 @@ Module.busgameStorage = {
   // Compare, count on, write: one step, which no other tab's flush runs into.
   write: function (then) {
     var storage = this;
-    storage.readStored(function (error, stored) {
+    storage.readStored(function (error, stored, files) {
       if (error) return then(error);
-      if (stored > storage.generation) {
+      // A tab that read nothing at its start writes only into an empty storage: saves of
+      // a page from before the generations have none, and must not meet a copy of nothing.
+      if (stored > storage.generation || (storage.unread && files > 0)) {
         storage.stale = true;
         return then(null);
       }

@@ -249,17 +249,53 @@ class Chromium:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
+def into_bus_level_1(page, seconds):
+    """Touches through the consent and the menus into bus level 1; the level clock's readings
+    `seconds` apart, which must differ."""
+    for step in ("Privacy Consent/Accept", "Main Menu/Bus Route", "Bus Select/Select", "Mode Selection/City",
+                 "City Routes/Level 1"):
+        page.touch(step)
+    page.wait_for("the level clock", "Module.ccall('busgame_text', 'string', ['string'], ['HUD/Clock/Time'])", 60)
+    # A moment for the level to set its clock.
+    time.sleep(1.0)
+    first = page.text("HUD/Clock/Time")
+    time.sleep(seconds)
+    later = page.text("HUD/Clock/Time")
+    if first == later:
+        raise RuntimeError("the level clock does not run")
+    return first, later
+
+
+def chromium_for(folder):
+    """Chromium's path, or None (having said why the test is skipped) without it or without a web build."""
+    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not chromium:
+        say("no chromium: skipped")
+        return None
+    if not os.path.isfile(os.path.join(folder, "index.html")):
+        say(f"no web build in {folder} (scripts/web --build-only makes it): skipped")
+        return None
+    return chromium
+
+
+def failed(error, pages):
+    """Says what failed and the pages' last console lines; the exit status of a failed test."""
+    say(f"failed: {error}")
+    for page in pages:
+        page.read_console()
+        say("the page's last console lines:")
+        for line in page.log[-30:]:
+            print("  " + line)
+    return 1
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
         return 2
     folder, check, out = sys.argv[1:]
-    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    chromium = chromium_for(folder)
     if not chromium:
-        say("no chromium: skipped")
-        return SKIP
-    if not os.path.isfile(os.path.join(folder, "index.html")):
-        say(f"no web build in {folder} (scripts/web --build-only makes it): skipped")
         return SKIP
     os.makedirs(out, exist_ok=True)
     width, height = 960, 540
@@ -291,18 +327,8 @@ def main():
         since = int(first_frame) / 1000.0 - tools.evaluate("performance.timeOrigin")
         say(f"the first menu frame was presented {since / 1000.0:.2f} s after the navigation began")
 
-        for step in ("Privacy Consent/Accept", "Main Menu/Bus Route", "Bus Select/Select", "Mode Selection/City",
-                     "City Routes/Level 1"):
-            page.touch(step)
-        page.wait_for("the level clock", "Module.ccall('busgame_text', 'string', ['string'], ['HUD/Clock/Time'])", 60)
-        # A moment for the level to set its clock, then two readings three seconds apart.
-        time.sleep(1.0)
-        first = page.text("HUD/Clock/Time")
-        time.sleep(3.0)
-        later = page.text("HUD/Clock/Time")
+        first, later = into_bus_level_1(page, 3.0)
         say(f"bus level 1 in play: the clock showed {first}, then {later} three seconds on")
-        if first == later:
-            raise RuntimeError("the level clock does not run")
         page.screenshot(os.path.join(out, "web-level.png"))
 
         # Another tab in front hides the game's: the level pauses, and coming back shows the pause panel.
@@ -389,13 +415,7 @@ def main():
         print("1 passed, 0 failed")
         return 0
     except RuntimeError as e:
-        say(f"failed: {e}")
-        if page:
-            page.read_console()
-            say("the page's last console lines:")
-            for line in page.log[-30:]:
-                print("  " + line)
-        return 1
+        return failed(e, [page] if page else [])
     finally:
         browser.close()
 

@@ -13,20 +13,20 @@ storage_test.py CASE PAGE_FOLDER PICTURE_CHECK OUT_FOLDER
   blocked     IndexedDB refused by the browser's settings (cookies and site data
               blocked): the same
   cleared     the site's data cleared while the game runs: the next save opens the
-              database again and a reload finds it
+              database again and a reload finds it; then a start that cannot open the
+              database plays on and writes nothing over what is stored
 
 Exits 77 (skipped) when Chromium or the page is missing.
 """
 import base64
 import json
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_test import SKIP, Chromium, Page, say  # noqa: E402
+from browser_test import SKIP, Chromium, Page, chromium_for, failed, into_bus_level_1, say  # noqa: E402
 
 WIDTH, HEIGHT = 960, 540
 PREFS = "/data/busgame/prefs.json"
@@ -34,6 +34,14 @@ ACCEPTED = "PrivacyPolicy"
 SAVE_NOTICE = "Progress cannot be saved: "
 # A browser without Web Locks, from before the page's first script runs.
 NO_LOCKS = "Object.defineProperty(Navigator.prototype, 'locks', {get: function () { return undefined; }});"
+# The first opening of a database fails, as a busy or briefly broken storage's does.
+OPEN_FAILS_ONCE = """(function () {
+  var open = IDBFactory.prototype.open, failed = false;
+  IDBFactory.prototype.open = function () {
+    if (!failed) { failed = true; throw new DOMException("the storage was busy", "UnknownError"); }
+    return open.apply(this, arguments);
+  };
+})();"""
 NO_INDEXEDDB = "Object.defineProperty(window, 'indexedDB', {get: function () { return undefined; }});"
 
 
@@ -87,16 +95,7 @@ def shows_notice(page, check, shot, reason, whole=True):
 
 def play_level(page):
     """Into bus level 1 through the menus, and the level clock runs."""
-    for step in ("Privacy Consent/Accept", "Main Menu/Bus Route", "Bus Select/Select", "Mode Selection/City",
-                 "City Routes/Level 1"):
-        page.touch(step)
-    page.wait_for("the level clock", "Module.ccall('busgame_text', 'string', ['string'], ['HUD/Clock/Time'])", 60)
-    time.sleep(1.0)
-    first = page.text("HUD/Clock/Time")
-    time.sleep(2.0)
-    later = page.text("HUD/Clock/Time")
-    if first == later:
-        raise RuntimeError("the level clock does not run")
+    first, later = into_bus_level_1(page, 2.0)
     say(f"bus level 1 in play from memory: the clock showed {first}, then {later}")
 
 
@@ -108,13 +107,13 @@ def stored_entry(page, path):
           var r = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get('{path}');
           r.onsuccess = function () {{
             window.storedEntry = r.result ? {{time: r.result.timestamp.getTime(),
-                                              text: new TextDecoder().decode(r.result.contents)}} : {{}};
+                                              text: new TextDecoder().decode(r.result.contents)}} : {{missing: true}};
           }};
         }}); true""")
     entry = page.wait_for(f"IndexedDB's record of {path}", "window.storedEntry", 10)
     if "error" in entry:
         raise RuntimeError(f"IndexedDB cannot be read: {entry['error']}")
-    return entry
+    return {} if entry.get("missing") else entry
 
 
 def written_by(page):
@@ -264,18 +263,34 @@ def cleared(browser, page, check, out, url, origin):
     page.screenshot(os.path.join(out, "web-cleared-reload.png"))
     say("the reload opened past the consent: the save after the clearing was kept")
 
+    # A start that cannot read the storage plays on defaults, and its saves never replace what is
+    # stored, even saves of a page from before the generations (none stored: it is removed here).
+    page.tools.evaluate("""Module.busgameStorage.open(function (error, db) {
+        db.transaction(['FILE_DATA'], 'readwrite').objectStore('FILE_DATA').delete('/data/generation');
+      }); true""")
+    if stored_entry(page, "/data/generation"):
+        raise RuntimeError("the stored generation was not removed")
+    once = page.tools.send("Page.addScriptToEvaluateOnNewDocument", source=OPEN_FAILS_ONCE)["identifier"]
+    page.load(url)
+    page.tools.send("Page.removeScriptToEvaluateOnNewDocument", identifier=once)
+    shows_notice(page, check, os.path.join(out, "web-unread.png"), "the browser's storage cannot be opened: "
+                 "the storage was busy")
+    page.touch("Privacy Consent/Accept")
+    settled(page)
+    if stored(page) != after:
+        raise RuntimeError(f"a tab that read nothing wrote over the stored progress: {stored(page)}")
+    if not page.tools.evaluate("Module.busgameStorage.stale"):
+        raise RuntimeError("a tab that read nothing did not refuse to write over the stored progress")
+    say("a start that could not read the storage wrote nothing over the stored progress")
+
 
 def main():
     if len(sys.argv) != 5 or sys.argv[1] not in ("tabs", "no-storage", "blocked", "cleared"):
         print(__doc__, file=sys.stderr)
         return 2
     case, folder, check, out = sys.argv[1:]
-    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    chromium = chromium_for(folder)
     if not chromium:
-        say("no chromium: skipped")
-        return SKIP
-    if not os.path.isfile(os.path.join(folder, "index.html")):
-        say(f"no web build in {folder} (scripts/web --build-only makes it): skipped")
         return SKIP
     os.makedirs(out, exist_ok=True)
     # Chromium's "block cookies and site data" refuses IndexedDB as it does cookies.
@@ -306,13 +321,7 @@ def main():
         print("1 passed, 0 failed")
         return 0
     except RuntimeError as e:
-        say(f"failed: {e}")
-        for page in pages:
-            page.read_console()
-            say("the page's last console lines:")
-            for line in page.log[-30:]:
-                print("  " + line)
-        return 1
+        return failed(e, pages)
     finally:
         browser.close()
 
