@@ -80,7 +80,6 @@ def shows_notice(page, check, shot, reason, whole=True):
                          20)
     if not (text == SAVE_NOTICE + reason if whole else text.startswith(SAVE_NOTICE) and reason in text):
         raise RuntimeError(f"the notice reads '{text}', not '{SAVE_NOTICE}{reason}'")
-    return text
     time.sleep(0.5)
     page.screenshot(shot)
     band = shot.replace(".png", "-top.png")
@@ -91,6 +90,7 @@ def shows_notice(page, check, shot, reason, whole=True):
     if subprocess.call([check, band, "--tolerance", "40", "--min-pixels", "3000", "#8C140D"]) != 0:
         raise RuntimeError(f"{band} shows no notice bar")
     say(f"the notice shows: '{text}' ({shot})")
+    return text
 
 
 def play_level(page):
