@@ -137,6 +137,12 @@ class DesktopGame {
     int finish();
     bool running() const { return running_; }
 
+    // The line drawn over every screen while progress is not being saved; empty while it is.
+    std::string saveNotice() const {
+        const std::string problem = world_->prefs().saveProblem();
+        return problem.empty() ? problem : "Progress cannot be saved: " + problem;
+    }
+
   private:
     bool openWindow();
     void startWorld();
@@ -150,6 +156,13 @@ class DesktopGame {
     void applySettings(const Settings& before);
     void toggleFullscreen();
     void drawFrame();
+    // The player's last Sound Off or Sound On, kept across runs: the menus'
+    // switches themselves forget it. Restored once a run, on the first screen
+    // that shows the switch, unless the player chose again before.
+    void rememberSoundChoice(const engine::Button& pressed);
+    void restoreSoundChoice();
+    static constexpr std::string_view kSoundOffKey = "PlayerSoundOff";
+    bool soundChoiceRestored_ = false;
     bool capture(const std::string& path);
     void saveSettings();
     int benchmark();
@@ -296,6 +309,8 @@ class DesktopGame {
     // lands on it now, and the text shown by the text widget whose path ends so.
     std::optional<std::pair<float, float>> buttonOnPage(const std::string& end) const;
     std::optional<std::string> textShown(const std::string& end) const;
+    // The page went to the background (web/shell.html): a level in play pauses.
+    void pauseForHiddenPage();
 
   private:
     bool webAutopilot_ = false;
@@ -569,24 +584,41 @@ bool pathEndsWith(const std::string& path, const std::string& end) {
         return false;
     return path.size() == end.size() || path[path.size() - end.size() - 1] == '/';
 }
+
+// The button whose path ends with `end` that a click at its centre reaches now, or none.
+const UiItem* reachable(const std::vector<UiItem>& items, const std::string& end) {
+    for (const UiItem& item : items)
+        if (item.button && item.button->interactable && pathEndsWith(item.button->object().path(), end) &&
+            hitButton(items, item.rect.centerX(), item.rect.centerY()) == item.button)
+            return &item;
+    return nullptr;
+}
 }  // namespace
 
 std::optional<std::pair<float, float>> DesktopGame::buttonOnPage(const std::string& end) const {
     if (!world_->hasScene() || frozen()) return std::nullopt;
     const CanvasFit fit = windowFit();
     const std::vector<UiItem> items = layoutUi(world_->scene(), canvasOf(fit));
-    for (const UiItem& item : items) {
-        if (!item.button || !item.button->interactable || !pathEndsWith(item.button->object().path(), end))
-            continue;
-        const float cx = item.rect.centerX(), cy = item.rect.centerY();
-        if (hitButton(items, cx, cy) != item.button) continue;
-        const Rect r = fit.toPixels({cx, cy, 0, 0});
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        return std::pair{r.x * static_cast<float>(ww) / static_cast<float>(std::max(pixelWidth_, 1)),
-                         r.y * static_cast<float>(wh) / static_cast<float>(std::max(pixelHeight_, 1))};
-    }
-    return std::nullopt;
+    const UiItem* item = reachable(items, end);
+    if (!item) return std::nullopt;
+    const Rect r = fit.toPixels({item->rect.centerX(), item->rect.centerY(), 0, 0});
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return std::pair{r.x * static_cast<float>(ww) / static_cast<float>(std::max(pixelWidth_, 1)),
+                     r.y * static_cast<float>(wh) / static_cast<float>(std::max(pixelHeight_, 1))};
+}
+
+void DesktopGame::pauseForHiddenPage() {
+    // A phone's game pauses when it leaves the screen: the level's own Pause,
+    // pressed as a tap would press it, so the pause panel waits on return.
+    // None where it is not on screen (a panel over it, a replay, the menus).
+    if (!drivingScene() || playback_) return;
+    const std::vector<UiItem> items = layoutUi(world_->scene(), canvasOf(windowFit()));
+    const UiItem* pause = reachable(items, "HUD/Pause");
+    if (!pause) return;
+    std::printf("busgame: %.2f s: the page is hidden: the level pauses\n", world_->time());
+    std::fflush(stdout);
+    app().press(*pause->button);
 }
 
 std::optional<std::string> DesktopGame::textShown(const std::string& end) const {
@@ -724,7 +756,35 @@ void DesktopGame::pointerUp(float px, float py) {
     pressed_ = nullptr;
     // A click counts where it started and ended on the same button, in the same scene.
     if (!pressed || !world_->hasScene() || &world_->scene() != pressedIn_) return;
-    if (hitButton(layoutUi(world_->scene(), canvasOf(fit)), cx, cy) == pressed) app().press(*pressed);
+    if (hitButton(layoutUi(world_->scene(), canvasOf(fit)), cx, cy) != pressed) return;
+    app().press(*pressed);
+    rememberSoundChoice(*pressed);
+}
+
+void DesktopGame::rememberSoundChoice(const engine::Button& pressed) {
+    const SoundSwitch s = soundSwitchOf(pressed);
+    if (s != SoundSwitch::Off && s != SoundSwitch::On) return;
+    soundChoiceRestored_ = true;
+    world_->prefs().setInt(kSoundOffKey, s == SoundSwitch::Off ? 1 : 0);
+}
+
+void DesktopGame::restoreSoundChoice() {
+    if (soundChoiceRestored_ || playback_ || !world_->hasScene()) return;
+    if (world_->prefs().getInt(kSoundOffKey) != 1) {
+        soundChoiceRestored_ = true;
+        return;
+    }
+    // The first screen with the Sound Off switch on it: pressed as the player last did.
+    const std::vector<UiItem> items = layoutUi(world_->scene(), canvasOf(windowFit()));
+    for (const UiItem& item : items) {
+        if (!item.button || soundSwitchOf(*item.button) != SoundSwitch::Off || !item.button->interactable ||
+            hitButton(items, item.rect.centerX(), item.rect.centerY()) != item.button)
+            continue;
+        soundChoiceRestored_ = true;
+        app().press(*item.button);
+        world_->log().write("sound off, as the player left it");
+        return;
+    }
 }
 
 void DesktopGame::applySettings(const Settings& before) {
@@ -1031,8 +1091,7 @@ void DesktopGame::drawFrame() {
         gl::paintAds(*ui_, CanvasFit::wholeFrame(pixelWidth_, pixelHeight_), pixelWidth_, pixelHeight_,
                      ads_->view(), adOverlay_.closeHeld(ads_->view()));
     if (!note_.empty()) gl::paintNote(*ui_, fit, note_, true);
-    if (const std::string problem = world_->prefs().saveProblem(); !problem.empty())
-        gl::paintNotice(*ui_, fit, "Progress cannot be saved: " + problem);
+    if (const std::string notice = saveNotice(); !notice.empty()) gl::paintNotice(*ui_, fit, notice);
     if (focusLost_) gl::paintNote(*ui_, fit, "Paused", true);
     if (settingsScreen_.open()) gl::paintSettings(*ui_, fit, settingsScreen_, settings_, pressedOverlay_);
     if (settings_.showFrameRate) {
@@ -1284,6 +1343,7 @@ void DesktopGame::frame() {
     Loop& l = loop_;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    restoreSoundChoice();
     const auto now = std::chrono::steady_clock::now();
     const double dt = options_.fixedStep ? kFixedStep : std::chrono::duration<double>(now - l.last).count();
     const double wallSeconds = std::chrono::duration<double>(now - l.start).count();
@@ -1457,6 +1517,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* busgame_button(const char* end) {
     if (const auto& game = frontend::webGame(); game)
         if (const auto at = game->buttonOnPage(end))
             answer = std::to_string(at->first) + " " + std::to_string(at->second);
+    return answer.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void busgame_page_hidden() {
+    if (const auto& game = frontend::webGame(); game) game->pauseForHiddenPage();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* busgame_save_notice() {
+    static std::string answer;
+    answer.clear();
+    if (const auto& game = frontend::webGame(); game) answer = game->saveNotice();
     return answer.c_str();
 }
 

@@ -44,6 +44,12 @@ std::string moveAside(const std::filesystem::path& file, std::string_view tag,
 
 std::string syncFolder(const std::filesystem::path& folder);
 
+// Why the files written are not kept after all, though every write said it
+// was done; empty while they are. A disk keeps what was written; a web page
+// copies its files in memory to the browser's storage after the writes
+// return, and that copy can fail later, or be refused to this tab.
+std::string storageProblem();
+
 // A lock on a file, held until release or destruction, that the system drops
 // when the process ends however it ends, so a crashed run never leaves it held.
 class FileLock {

@@ -5,7 +5,8 @@ browser_test.py PAGE_FOLDER PICTURE_CHECK OUT_FOLDER
 
 Serves PAGE_FOLDER on localhost, opens the game, waits for the menu and checks
 a screenshot of it, clicks (as touches) through the menus into bus level 1,
-sees the level clock run, lets the page's autopilot finish the level, clicks
+sees the level clock run, hides the tab behind another and finds the level
+paused when it comes back, resumes it, lets the page's autopilot finish the level, clicks
 Home on the level-complete panel, reloads the page and finds level 2 unlocked
 in the browser's storage. Exits 77 (skipped) when Chromium or the page is missing.
 """
@@ -176,55 +177,134 @@ class Page:
         return time.monotonic() - start
 
 
+class Chromium:
+    """Headless Chromium on a fresh profile, with PAGE_FOLDER served beside it on localhost.
+
+    `preferences` go into the profile before the browser starts (Chromium's own
+    settings file, as the browser's settings page writes it)."""
+
+    def __init__(self, chromium, folder, width, height, preferences=None):
+        self.width, self.height = width, height
+        self.server_port, self.tools_port = free_port(), free_port()
+        self.profile = tempfile.mkdtemp(prefix="busgame-chromium-")
+        if preferences:
+            os.makedirs(os.path.join(self.profile, "Default"))
+            with open(os.path.join(self.profile, "Default", "Preferences"), "w") as f:
+                json.dump(preferences, f)
+        self.server = subprocess.Popen([sys.executable, "-m", "http.server", str(self.server_port), "--bind",
+                                        "127.0.0.1", "--directory", folder],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.browser = subprocess.Popen([chromium, "--headless=new", "--no-sandbox", "--no-first-run",
+                                         f"--remote-debugging-port={self.tools_port}",
+                                         f"--user-data-dir={self.profile}", "--use-angle=swiftshader",
+                                         "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+                                         "--autoplay-policy=no-user-gesture-required",
+                                         "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+                                         f"--window-size={width},{height}", "about:blank"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        say(f"serving {folder} on port {self.server_port}; chromium's DevTools on port {self.tools_port}")
+
+    def _ask(self, method, path):
+        conn = http.client.HTTPConnection("127.0.0.1", self.tools_port, timeout=5)
+        conn.request(method, path)
+        reply = conn.getresponse().read()
+        return json.loads(reply) if reply.startswith((b"{", b"[")) else reply
+
+    def tabs(self):
+        return [t for t in self._ask("GET", "/json/list") if t.get("type") == "page"]
+
+    def _connect(self, target):
+        tools = DevTools(target["webSocketDebuggerUrl"])
+        tools.target = target["id"]
+        tools.send("Runtime.enable")
+        tools.send("Page.enable")
+        tools.send("Emulation.setDeviceMetricsOverride", width=self.width, height=self.height, deviceScaleFactor=1,
+                   mobile=False)
+        tools.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        return tools
+
+    def first_tab(self):
+        for _ in range(100):
+            try:
+                target = next(iter(self.tabs()), None)
+                if target:
+                    return self._connect(target)
+            except OSError:
+                pass
+            time.sleep(0.2)
+        raise RuntimeError("chromium opened no page to drive")
+
+    def new_tab(self):
+        return self._connect(self._ask("PUT", "/json/new?about:blank"))
+
+    def close_tab(self, tools):
+        tools.sock.close()
+        self._ask("GET", f"/json/close/{tools.target}")
+
+    def close(self):
+        self.browser.terminate()
+        self.server.terminate()
+        self.browser.wait(10)
+        self.server.wait(10)
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def into_bus_level_1(page, seconds):
+    """Touches through the consent and the menus into bus level 1; the level clock's readings
+    `seconds` apart, which must differ."""
+    for step in ("Privacy Consent/Accept", "Main Menu/Bus Route", "Bus Select/Select", "Mode Selection/City",
+                 "City Routes/Level 1"):
+        page.touch(step)
+    page.wait_for("the level clock", "Module.ccall('busgame_text', 'string', ['string'], ['HUD/Clock/Time'])", 60)
+    # A moment for the level to set its clock.
+    time.sleep(1.0)
+    first = page.text("HUD/Clock/Time")
+    time.sleep(seconds)
+    later = page.text("HUD/Clock/Time")
+    if first == later:
+        raise RuntimeError("the level clock does not run")
+    return first, later
+
+
+def chromium_for(folder):
+    """Chromium's path, or None (having said why the test is skipped) without it or without a web build."""
+    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not chromium:
+        say("no chromium: skipped")
+        return None
+    if not os.path.isfile(os.path.join(folder, "index.html")):
+        say(f"no web build in {folder} (scripts/web --build-only makes it): skipped")
+        return None
+    return chromium
+
+
+def failed(error, pages):
+    """Says what failed and the pages' last console lines; the exit status of a failed test."""
+    say(f"failed: {error}")
+    for page in pages:
+        page.read_console()
+        say("the page's last console lines:")
+        for line in page.log[-30:]:
+            print("  " + line)
+    return 1
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
         return 2
     folder, check, out = sys.argv[1:]
-    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    chromium = chromium_for(folder)
     if not chromium:
-        say("no chromium: skipped")
-        return SKIP
-    if not os.path.isfile(os.path.join(folder, "index.html")):
-        say(f"no web build in {folder} (scripts/web --build-only makes it): skipped")
         return SKIP
     os.makedirs(out, exist_ok=True)
     width, height = 960, 540
-    server_port, tools_port = free_port(), free_port()
-    profile = tempfile.mkdtemp(prefix="busgame-chromium-")
-    server = subprocess.Popen([sys.executable, "-m", "http.server", str(server_port), "--bind", "127.0.0.1",
-                               "--directory", folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    browser = subprocess.Popen([chromium, "--headless=new", "--no-sandbox", "--no-first-run",
-                                f"--remote-debugging-port={tools_port}", f"--user-data-dir={profile}",
-                                "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-                                "--autoplay-policy=no-user-gesture-required", "--disable-background-timer-throttling",
-                                "--disable-renderer-backgrounding", f"--window-size={width},{height}", "about:blank"],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    browser = Chromium(chromium, folder, width, height)
     page = None
     try:
-        say(f"serving {folder} on port {server_port}; chromium's DevTools on port {tools_port}")
-        target = None
-        for _ in range(100):
-            try:
-                conn = http.client.HTTPConnection("127.0.0.1", tools_port, timeout=2)
-                conn.request("GET", "/json/list")
-                targets = json.loads(conn.getresponse().read())
-                target = next((t for t in targets if t.get("type") == "page"), None)
-                if target:
-                    break
-            except OSError:
-                pass
-            time.sleep(0.2)
-        if not target:
-            raise RuntimeError("chromium opened no page to drive")
-        tools = DevTools(target["webSocketDebuggerUrl"])
-        tools.send("Runtime.enable")
-        tools.send("Page.enable")
-        tools.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
-                   mobile=False)
-        tools.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        tools = browser.first_tab()
         page = Page(tools, width, height)
-        url = f"http://127.0.0.1:{server_port}/index.html?autopilot"
+        url = f"http://127.0.0.1:{browser.server_port}/index.html?autopilot"
 
         started = page.load(url)
         say(f"opened {url}; the game started {started:.1f} s after the page was asked for")
@@ -247,25 +327,38 @@ def main():
         since = int(first_frame) / 1000.0 - tools.evaluate("performance.timeOrigin")
         say(f"the first menu frame was presented {since / 1000.0:.2f} s after the navigation began")
 
-        for step in ("Privacy Consent/Accept", "Main Menu/Bus Route", "Bus Select/Select", "Mode Selection/City",
-                     "City Routes/Level 1"):
-            page.touch(step)
-        page.wait_for("the level clock", "Module.ccall('busgame_text', 'string', ['string'], ['HUD/Clock/Time'])", 60)
-        # A moment for the level to set its clock, then two readings three seconds apart.
-        time.sleep(1.0)
-        first = page.text("HUD/Clock/Time")
-        time.sleep(3.0)
-        later = page.text("HUD/Clock/Time")
+        first, later = into_bus_level_1(page, 3.0)
         say(f"bus level 1 in play: the clock showed {first}, then {later} three seconds on")
-        if first == later:
-            raise RuntimeError("the level clock does not run")
         page.screenshot(os.path.join(out, "web-level.png"))
+
+        # Another tab in front hides the game's: the level pauses, and coming back shows the pause panel.
+        other = browser.new_tab()
+        other.send("Page.bringToFront")
+        page.wait_for("the game's tab hidden", "document.visibilityState === 'hidden'", 10)
+        time.sleep(1.0)
+        browser.close_tab(other)
+        tools.send("Page.bringToFront")
+        page.wait_for("the game's tab shown", "document.visibilityState === 'visible'", 10)
+        page.button("Pause/Resume", 10)
+        held = page.text("HUD/Clock/Time")
+        time.sleep(2.0)
+        if page.text("HUD/Clock/Time") != held:
+            raise RuntimeError("the level ran on behind the pause panel after the tab came back")
+        page.screenshot(os.path.join(out, "web-paused-on-return.png"))
+        say(f"hidden and shown again: the pause panel shows and the clock stands at {held}")
+        page.touch("Pause/Resume")
+        time.sleep(1.5)
+        if page.text("HUD/Clock/Time") == held:
+            raise RuntimeError("Resume did not start the level clock again")
+        say(f"Resume: the clock runs again ({page.text('HUD/Clock/Time')})")
 
         page.wait_for("the autopilot to finish level 1", "Module.ccall('busgame_button', 'string', ['string'],"
                       " ['Level Complete/Home'])", 400)
         say("level 1 completed: the level-complete panel shows")
         page.screenshot(os.path.join(out, "web-complete.png"))
         page.touch("Level Complete/Home")
+        # The player's Sound Off, to be found again after the reload.
+        page.touch("Main Menu/Sound Off")
         page.wait_for("the save to reach the browser's storage",
                       "Module.busgameStorage.flushes > 0 && !Module.busgameStorage.pending()", 30)
         flushes = tools.evaluate("Module.busgameStorage.flushes")
@@ -283,6 +376,18 @@ def main():
         # The consent was accepted before the reload, so the menu comes up without it.
         page.button("Main Menu/Bus Route", 60)
         say("the menu came back past the privacy consent: the settings were kept too")
+        page.wait_for("Sound Off pressed again", "FS.readFile('/data/busgame/dev.log', {encoding: 'utf8'})"
+                      ".split('--- run started').pop().indexOf('sound off, as the player left it') >= 0", 10)
+        x, y = page.button("Main Menu/Sound Off")
+        lit = os.path.join(out, "web-sound-off.png")
+        time.sleep(0.5)
+        with open(lit, "wb") as f:
+            f.write(base64.b64decode(tools.send("Page.captureScreenshot", format="png", clip={
+                "x": x - 40, "y": y - 12, "width": 80, "height": 24, "scale": 1})["data"]))
+        # The lit switch's green, as the menu marks the sound's state.
+        if subprocess.call([check, lit, "--min-colors", "2", "--min-pixels", "800", "#29944D"]) != 0:
+            raise RuntimeError(f"after the reload Sound Off is not lit ({lit})")
+        say("after the reload the sound is off, as the player left it: Sound Off is lit")
 
         # A phone held upright at twice the pixels: the canvas follows, the menu lays out for it.
         tools.send("Emulation.setDeviceMetricsOverride", width=360, height=640, deviceScaleFactor=2, mobile=True)
@@ -302,10 +407,7 @@ def main():
         end = time.monotonic() + 20
         opened = []
         while time.monotonic() < end and not opened:
-            conn = http.client.HTTPConnection("127.0.0.1", tools_port, timeout=5)
-            conn.request("GET", "/json/list")
-            opened = [t["url"] for t in json.loads(conn.getresponse().read())
-                      if t.get("type") == "page" and t["url"].endswith("/assets/pages/privacy.html")]
+            opened = [t["url"] for t in browser.tabs() if t["url"].endswith("/assets/pages/privacy.html")]
             time.sleep(0.2)
         if not opened:
             raise RuntimeError("Privacy Policy opened no tab with the game's privacy page")
@@ -313,19 +415,9 @@ def main():
         print("1 passed, 0 failed")
         return 0
     except RuntimeError as e:
-        say(f"failed: {e}")
-        if page:
-            page.read_console()
-            say("the page's last console lines:")
-            for line in page.log[-30:]:
-                print("  " + line)
-        return 1
+        return failed(e, [page] if page else [])
     finally:
-        browser.terminate()
-        server.terminate()
-        browser.wait(10)
-        server.wait(10)
-        shutil.rmtree(profile, ignore_errors=True)
+        browser.close()
 
 
 if __name__ == "__main__":

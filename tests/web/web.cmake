@@ -6,6 +6,15 @@ add_test(NAME web.browser
           $<TARGET_FILE:busgame_picture_check> ${CMAKE_BINARY_DIR}/web-test)
 set_tests_properties(web.browser PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 900 PROCESSORS 2)
 
+# The saves when two tabs share them and when the browser's storage is missing,
+# refused or cleared while the game runs (storage_test.py says what each one does).
+foreach(case tabs no-storage blocked cleared)
+  add_test(NAME web.storage.${case}
+    COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/storage_test.py ${case} ${CMAKE_SOURCE_DIR}/build/web
+            $<TARGET_FILE:busgame_picture_check> ${CMAKE_BINARY_DIR}/web-test-storage-${case})
+  set_tests_properties(web.storage.${case} PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 300 PROCESSORS 2)
+endforeach()
+
 # Every scenario script again on the WebAssembly build of the headless runner, under node.
 set(node_runner ${CMAKE_SOURCE_DIR}/build/web-build/busgame_node.js)
 foreach(scn ${SCENARIOS} ${RUNNER_SCENARIOS})

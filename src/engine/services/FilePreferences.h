@@ -36,7 +36,10 @@ class FilePreferences : public Preferences {
     bool hasKey(std::string_view key) const override;
     std::map<std::string, int, std::less<>> all() const override { return values_; }
     void commit() override { flush(false); }
-    std::string saveProblem() const override { return saveError_; }
+    // The saves' own problem first; then what the platform's storage found after a save returned.
+    std::string saveProblem() const override {
+        return saveError_.empty() ? platform::storageProblem() : saveError_;
+    }
 
     const std::filesystem::path& file() const { return file_; }
     const std::filesystem::path& backup() const { return backup_; }

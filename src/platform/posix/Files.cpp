@@ -232,6 +232,14 @@ std::string replaceFileDurably(const std::filesystem::path& file, std::string_vi
     return syncFolder(folderOf(target));
 }
 
+std::string storageProblem() {
+#if defined(__EMSCRIPTEN__)
+    return web::storageProblem();
+#else
+    return {};
+#endif
+}
+
 std::string removeStaleTemporaries(const std::filesystem::path& folder,
                                    std::vector<std::filesystem::path>& removed) {
     std::error_code ec;
@@ -288,6 +296,14 @@ FileLock::Result FileLock::acquire(const std::filesystem::path& file, std::strin
         error = failure("cannot lock", file, why);
         return Result::Failed;
     }
+#if defined(__EMSCRIPTEN__)
+    // The page's tabs share its storage but not their files in memory, where
+    // this lock lives: the tab that holds the saves holds every lock.
+    if (web::savesHeldElsewhere()) {
+        ::close(fd);
+        return Result::HeldElsewhere;
+    }
+#endif
     handle_ = fd;
     return Result::Held;
 }
