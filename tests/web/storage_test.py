@@ -122,22 +122,6 @@ def written_by(page):
                                       text: new TextDecoder().decode(FS.readFile('/data/generation'))}})""")
 
 
-def settings_written_js():
-    return "(FS.analyzePath('/data/busgame/settings.json').exists ? FS.stat('/data/busgame/settings.json').mtime.getTime() : 0)"
-
-
-def settings_written(page):
-    return page.tools.evaluate(settings_written_js())
-
-
-def press(page, key, code):
-    for kind in ("rawKeyDown", "keyUp"):
-        page.tools.send("Input.dispatchKeyEvent", type=kind, key=key, code=key, windowsVirtualKeyCode=code,
-                        nativeVirtualKeyCode=code)
-        time.sleep(0.2)
-    say(f"pressed {key}")
-
-
 def front(tools):
     tools.send("Page.bringToFront")
     Page(tools, WIDTH, HEIGHT).wait_for("the tab in front", "document.visibilityState === 'visible'", 10)
@@ -165,9 +149,14 @@ def two_tabs(browser, check, out, origin, locks):
     if locks:
         shows_notice(b, check, os.path.join(out, "web-second-tab.png"),
                      "another copy of the game is using '/data/busgame'")
-        log = b.tools.evaluate("FS.readFile('/data/busgame/dev.log', {encoding: 'utf8'})")
-        if "this copy does not save progress" not in log:
+        b.read_console()
+        if not any("this copy does not save progress" in line for line in b.log):
             raise RuntimeError("tab B's log does not say it saves nothing")
+        # Said on its console only: a copy that does not hold the saves writes no log among them.
+        log = b.tools.evaluate("FS.analyzePath('/data/busgame/dev.log').exists ? "
+                               "FS.readFile('/data/busgame/dev.log', {encoding: 'utf8'}) : ''")
+        if "this copy does not save progress" in log:
+            raise RuntimeError("tab B wrote its log among the saves")
     elif notice(b):
         raise RuntimeError(f"without Web Locks tab B starts with the notice '{notice(b)}'")
 
@@ -183,12 +172,13 @@ def two_tabs(browser, check, out, origin, locks):
 
     front(second)
     if locks:
-        # Tab B's own change: the settings screen opened and closed saves the settings, in its memory only.
-        before = settings_written(b)
-        for key, code in (("F10", 121), ("Escape", 27)):
-            press(b, key, code)
-        b.wait_for("tab B's settings written", f"{settings_written_js()} > {before}", 10)
+        # Tab B's own change, the consent accepted: kept in its memory, never written among the saves.
+        stamp = "FS.stat('/data/busgame/prefs.json').mtime.getTime()"
+        before = b.tools.evaluate(stamp)
+        b.touch("Privacy Consent/Accept")
         settled(b)
+        if b.tools.evaluate(stamp) != before:
+            raise RuntimeError("tab B, which does not hold the saves, wrote prefs.json")
     else:
         # Tab B's own change: its save finds tab A's newer generation stored and writes nothing.
         b.touch("Privacy Consent/Accept")
