@@ -164,7 +164,8 @@ void App::step(const engine::InputFrame& input, double seconds, const engine::In
     const engine::World::SaveTogether save(*world_);
     recorder_.frame(input, seconds);
     // Between frames, as a click on the button would come.
-    if (input.wasPressed(engine::Action::Back) && world_->hasScene()) pressBack(world_->scene());
+    if (input.wasPressed(engine::Action::Back) && world_->hasScene())
+        pressBack(world_->scene(), runs_.run().ended());
     engine::applyCameraInput(world_->cameraRig(), view.wasPressed(engine::Action::Camera), view.lookX,
                              view.lookY);
     if (input.wasPressed(engine::Action::Reset)) recovery_.reset(*world_);

@@ -8,18 +8,20 @@
 
 namespace game {
 
-engine::Button* backButton(const engine::Scene& scene) {
-    for (const std::string_view name : {"Resume", "Back", "Pause"})
+engine::Button* backButton(const engine::Scene& scene, bool outcomeShown) {
+    for (const std::string_view name : {"Resume", "Back", "Pause"}) {
+        if (outcomeShown && name == "Pause") break;
         for (const auto& o : scene.objects()) {
             if (o->name() != name || !o->activeInHierarchy()) continue;
             auto* b = o->getComponent<engine::Button>();
             if (b && b->enabled() && b->interactable) return b;
         }
+    }
     return nullptr;
 }
 
-bool pressBack(const engine::Scene& scene) {
-    engine::Button* b = backButton(scene);
+bool pressBack(const engine::Scene& scene, bool outcomeShown) {
+    engine::Button* b = backButton(scene, outcomeShown);
     return b && b->click();
 }
 
