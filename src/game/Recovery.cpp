@@ -141,11 +141,16 @@ Placement placeOnRoute(const Route& route, glm::vec3 at, glm::quat rotation, flo
     const float limit = next ? nearest(line, arcs, next->point, arcs.back()).arc : arcs.back();
     const float away = next ? glm::length(flat(next->point - at)) : 0.0f;
     auto nearer = [&](glm::vec3 p) { return next && glm::length(flat(next->point - p)) < away; };
-    for (float arc = nearest(line, arcs, at, limit).arc; arc >= 0.0f; arc -= kStepBack) {
-        const LinePoint on = pointAt(line, arcs, arc);
-        if (clear(route, traffic, on.position, reach) && !nearer(on.position))
-            return {on.position, facing(on.direction, rotation)};
-    }
+    const float from = nearest(line, arcs, at, limit).arc;
+    // Clear of the traffic where the line behind allows it (not at a level's
+    // start with a car close behind the vehicle), else of the stops alone.
+    const std::vector<glm::vec3> none;
+    for (const std::vector<glm::vec3>* cars : {&traffic, &none})
+        for (float arc = from; arc >= 0.0f; arc -= kStepBack) {
+            const LinePoint on = pointAt(line, arcs, arc);
+            if (clear(route, *cars, on.position, reach) && !nearer(on.position))
+                return {on.position, facing(on.direction, rotation)};
+        }
     // Further from the next stop than any of the line behind it (gone far past
     // it): righted where it stands, turned towards the stop.
     return inPlace();

@@ -27,8 +27,9 @@ struct Placement {
 // Where a vehicle at `at`, whose body reaches `reach` metres from its origin
 // along the ground, goes back on `route`: on the line, at its nearest point no
 // further on than the next open stop, moved back until it is clear of every
-// stop's footprint and from the traffic cars standing at `traffic`, and no
-// nearer the next stop than `at` is; facing along the line. Where no point of the line behind the stop is that far from it (the
+// stop's footprint and from the traffic cars standing at `traffic` (of the
+// stops alone where no point behind is clear of both), and no nearer the next
+// stop than `at` is; facing along the line. Where no point of the line behind the stop is that far from it (the
 // vehicle went far past it), and with no line: where it stands, facing the
 // next stop (moved back from it when it stands in one). The height
 // is the line's (or its own); the caller puts it on the ground.

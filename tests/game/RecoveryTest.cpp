@@ -59,6 +59,9 @@ TEST(PlaceOnRoute, OnTheLineBehindTheNextStopOutsideEveryFootprintFacingAlongIt)
         {"just ahead of the next stop's edge", {0, 0, 52}, 60 - 5 - kReach, 40, {}},
         // Kept out of a car on the line (its centre at z 50) and out of the served stop's volume.
         {"on a traffic car", {0, 0, 44}, 50 - kReach - 7.5f, 20 + 5 + kReach + 1.5f, {{0, 0, 50}}},
+        // No point behind clear of a car close behind it at the line's start: on the line all the same.
+        {"at the start, a car close behind", {3, 0, 5}, 60 - std::sqrt(3034.0f), 60 - std::sqrt(3034.0f) - 0.5f,
+         {{0, 0, -2}}},
     };
     const game::Route route = cornerRoute();
     for (const Case& c : cases) {
