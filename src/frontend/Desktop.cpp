@@ -163,6 +163,7 @@ class DesktopGame {
     void restoreSoundChoice();
     static constexpr std::string_view kSoundOffKey = "PlayerSoundOff";
     bool soundChoiceRestored_ = false;
+    std::uint64_t sceneWithoutSoundOff_ = 0;  // World::scenesStarted() of a scene that has none
     bool capture(const std::string& path);
     void saveSettings();
     int benchmark();
@@ -569,6 +570,18 @@ void DesktopGame::toPixels(int wx, int wy, float& px, float& py) const {
     py = static_cast<float>(wy) * static_cast<float>(pixelHeight_) / static_cast<float>(std::max(wh, 1));
 }
 
+namespace {
+// The first button `wanted` picks that a click at its centre reaches now, or none.
+template <class Wanted>
+const UiItem* reachableWhere(const std::vector<UiItem>& items, Wanted&& wanted) {
+    for (const UiItem& item : items)
+        if (item.button && item.button->interactable && wanted(*item.button) &&
+            hitButton(items, item.rect.centerX(), item.rect.centerY()) == item.button)
+            return &item;
+    return nullptr;
+}
+}  // namespace
+
 #if defined(__EMSCRIPTEN__)
 void DesktopGame::takeWebAutopilot() {
     if (!webAutopilot_ || !drivingScene() || autopilotIn_ == &world_->scene()) return;
@@ -585,13 +598,9 @@ bool pathEndsWith(const std::string& path, const std::string& end) {
     return path.size() == end.size() || path[path.size() - end.size() - 1] == '/';
 }
 
-// The button whose path ends with `end` that a click at its centre reaches now, or none.
+// The one whose path ends with `end`.
 const UiItem* reachable(const std::vector<UiItem>& items, const std::string& end) {
-    for (const UiItem& item : items)
-        if (item.button && item.button->interactable && pathEndsWith(item.button->object().path(), end) &&
-            hitButton(items, item.rect.centerX(), item.rect.centerY()) == item.button)
-            return &item;
-    return nullptr;
+    return reachableWhere(items, [&](const engine::Button& b) { return pathEndsWith(b.object().path(), end); });
 }
 }  // namespace
 
@@ -774,16 +783,23 @@ void DesktopGame::restoreSoundChoice() {
         soundChoiceRestored_ = true;
         return;
     }
+    // A scene without the switch (a bus level) is not laid out for it frame after frame.
+    if (world_->scenesStarted() == sceneWithoutSoundOff_) return;
+    auto isSoundOff = [](const engine::Button& b) { return soundSwitchOf(b) == SoundSwitch::Off; };
+    const auto& objects = world_->scene().objects();
+    if (std::none_of(objects.begin(), objects.end(), [&](const auto& o) {
+            const auto* b = o->template getComponent<engine::Button>();
+            return b && isSoundOff(*b);
+        })) {
+        sceneWithoutSoundOff_ = world_->scenesStarted();
+        return;
+    }
     // The first screen with the Sound Off switch on it: pressed as the player last did.
     const std::vector<UiItem> items = layoutUi(world_->scene(), canvasOf(windowFit()));
-    for (const UiItem& item : items) {
-        if (!item.button || soundSwitchOf(*item.button) != SoundSwitch::Off || !item.button->interactable ||
-            hitButton(items, item.rect.centerX(), item.rect.centerY()) != item.button)
-            continue;
+    if (const UiItem* off = reachableWhere(items, isSoundOff)) {
         soundChoiceRestored_ = true;
-        app().press(*item.button);
+        app().press(*off->button);
         world_->log().write("sound off, as the player left it");
-        return;
     }
 }
 
